@@ -1,0 +1,77 @@
+// The document's lifecycle: construction, reset, load and save.
+
+#include "Guards.h"
+#include "NodeListCache.h"
+#include "Treskel.h"
+
+#include <sys/stat.h>
+
+namespace treskel {
+namespace {
+
+bool FileExists(const std::string& fileName) {
+    struct stat info {};
+    return ::stat(fileName.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+bool LooksLikeXmlText(const std::string& source) {
+    for (char c : source) {
+        if (static_cast<unsigned char>(c) > 32)
+            return c == '<';
+    }
+    return false;
+}
+
+} // namespace
+
+TTreskel::TTreskel() : FDocument(std::make_unique<XmlDocument>()) {
+    Clear();
+}
+
+std::unique_ptr<TTreskel> TTreskel::CreateFrom(const std::string& source) {
+    auto treskel = std::make_unique<TTreskel>();
+    if (LooksLikeXmlText(source))
+        treskel->LoadFromXML(source);
+    else if (FileExists(source))
+        treskel->LoadFromFile(source);
+    return treskel;
+}
+
+TTreskel::~TTreskel() {
+    ClearNodeLists();
+}
+
+void TTreskel::Clear() {
+    FDocument->Clear();
+    ClearNodeLists();
+    FCurrentPath.clear();
+    FDocument->SetStandalone("yes");
+    FDocument->SetVersion("1.0");
+    FDocument->SetEncoding("UTF-8");
+    FDocument->SetAutoIndent(true);
+    FDocument->SetNodeIndentStr("\t");
+}
+
+void TTreskel::LoadFromFile(const std::string& fileName) {
+    Clear();
+    guard::Switched(FRaiseErrors, [&] {
+        if (!FileExists(fileName))
+            throw Exception("File \"" + fileName + "\" not exists.");
+        FDocument->LoadFromFile(fileName);
+    });
+}
+
+void TTreskel::LoadFromXML(const std::string& text) {
+    Clear();
+    FDocument->LoadFromXML(text);
+}
+
+void TTreskel::SaveToFile(const std::string& fileName) {
+    FDocument->SaveToFile(fileName);
+}
+
+void TTreskel::ClearNodeLists() {
+    FNodeLists.reset();
+}
+
+} // namespace treskel

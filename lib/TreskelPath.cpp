@@ -1,0 +1,113 @@
+// The path text routines: expansion against the current context, and splitting.
+
+#include "Treskel.h"
+
+namespace treskel {
+
+std::string NextToken(std::string& source, const std::string& delimiters, bool keepDelimiter) {
+    // Strip leading delimiters, pass after pass, until a pass deletes nothing.
+    std::size_t start = 0;
+    for (bool deleted = !delimiters.empty(); deleted;) {
+        deleted = false;
+        for (char delimiter : delimiters) {
+            if (start == source.size()) {
+                source.clear();
+                return {};
+            }
+            if (source[start] == delimiter) {
+                ++start;
+                deleted = true;
+            }
+        }
+    }
+    source.erase(0, start);
+
+    // The first delimiter of the set that occurs anywhere decides, not the earliest position.
+    for (char delimiter : delimiters) {
+        auto position = source.find(delimiter);
+        if (position != std::string::npos) {
+            std::string token = source.substr(0, keepDelimiter ? position + 1 : position);
+            source.erase(0, position + 1);
+            return token;
+        }
+    }
+    std::string token = std::move(source);
+    source.clear();
+    return token;
+}
+
+std::string TTreskel::LastSegment(const std::string& path) {
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string TTreskel::ParentPath(const std::string& path) {
+    auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return {};
+    // Drop the slash in front of the last segment too, unless it is the leading "/" or follows
+    // another slash ("/Family//My" keeps "/Family//").
+    if (slash > 0 && path[slash - 1] != '/')
+        return path.substr(0, slash);
+    return path.substr(0, slash + 1);
+}
+
+namespace {
+
+// Resolves "/../" steps: each removes the segment in front of it, leftmost first. A step above
+// the root vanishes together with the leading "/". Done in one pass: after a removal, the next
+// leftmost step can only start at the end of what was kept, so a stack-like scan finds the
+// same steps in the same order as repeated searching would.
+std::string ResolveParentSteps(const std::string& text) {
+    std::string kept;
+    kept.reserve(text.size());
+    for (char c : text) {
+        kept.push_back(c);
+        if (c != '/' || kept.size() < 4 || kept.compare(kept.size() - 4, 4, "/../") != 0)
+            continue;
+        std::size_t head = kept.size() - 4;
+        auto slash = kept.rfind('/', head == 0 ? std::string::npos : head - 1);
+        kept.resize(head == 0 || slash == std::string::npos ? 0 : slash + 1);
+    }
+    return kept;
+}
+
+std::string CollapseSlashes(const std::string& text) {
+    std::string collapsed;
+    collapsed.reserve(text.size());
+    for (char c : text) {
+        if (c != '/' || collapsed.empty() || collapsed.back() != '/')
+            collapsed.push_back(c);
+    }
+    return collapsed;
+}
+
+} // namespace
+
+std::string TTreskel::ExpandPath(const std::string& path) {
+    std::string joined;
+    if (path.empty())
+        joined = FCurrentPath;
+    else if (path.front() == '/')
+        joined = path;
+    else
+        joined = FCurrentPath + "/" + path;
+
+    std::string expanded = ResolveParentSteps(joined);
+
+    auto marker = expanded.find("//");
+    if (marker != std::string::npos) {
+        FCurrentPath = expanded.substr(0, marker);
+        // A context never rests on an attribute: it moves to the attribute's owner.
+        std::string last = LastSegment(FCurrentPath);
+        if (!last.empty() && last.front() == '@')
+            FCurrentPath = ParentPath(FCurrentPath);
+        expanded = CollapseSlashes(expanded);
+    }
+
+    if (expanded.size() > 1 && expanded.back() == '/')
+        expanded.pop_back();
+    return expanded;
+}
+
+} // namespace treskel

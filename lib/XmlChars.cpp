@@ -1,0 +1,123 @@
+#include "XmlChars.h"
+
+#include "XmlDom.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+namespace treskel {
+namespace {
+
+// Decodes one UTF-8 character at text[pos], advancing pos; nullopt for a malformed sequence.
+std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos) {
+    auto lead = static_cast<unsigned char>(text[pos]);
+    if (lead < 0x80) {
+        ++pos;
+        return lead;
+    }
+    int length = 0;
+    char32_t code = 0;
+    char32_t minimum = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2, code = lead & 0x1F, minimum = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3, code = lead & 0x0F, minimum = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4, code = lead & 0x07, minimum = 0x10000;
+    } else {
+        return std::nullopt;
+    }
+    if (pos + length > text.size())
+        return std::nullopt;
+    for (int i = 1; i < length; ++i) {
+        auto next = static_cast<unsigned char>(text[pos + i]);
+        if ((next & 0xC0) != 0x80)
+            return std::nullopt;
+        code = (code << 6) | (next & 0x3F);
+    }
+    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return std::nullopt;
+    pos += length;
+    return code;
+}
+
+bool IsXmlChar(char32_t c) {
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+           (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+bool IsNameStartChar(char32_t c) {
+    return c == ':' || (c >= 'A' && c <= 'Z') || c == '_' || (c >= 'a' && c <= 'z') ||
+           (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) ||
+           (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) ||
+           (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F) ||
+           (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) ||
+           (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+bool IsNameChar(char32_t c) {
+    return IsNameStartChar(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 ||
+           (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+}
+
+std::string CodePoint(char32_t c) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(c));
+    return buffer;
+}
+
+std::string Shown(std::string_view text) {
+    constexpr std::size_t kLimit = 60;
+    std::string shown(text.substr(0, kLimit));
+    if (text.size() > kLimit)
+        shown += "...";
+    return shown;
+}
+
+} // namespace
+
+bool IsValidXmlName(const std::string& name) {
+    std::size_t pos = 0;
+    bool first = true;
+    while (pos < name.size()) {
+        auto c = DecodeUtf8(name, pos);
+        if (!c || !(first ? IsNameStartChar(*c) : IsNameChar(*c)))
+            return false;
+        first = false;
+    }
+    return !first;
+}
+
+namespace xmlchars {
+
+void RequireXmlText(std::string_view text, std::string_view what) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        // ASCII fast path: printable characters and the three allowed controls.
+        auto byte = static_cast<unsigned char>(text[pos]);
+        if (byte >= 0x20 && byte < 0x80) {
+            ++pos;
+            continue;
+        }
+        std::size_t at = pos;
+        auto c = DecodeUtf8(text, pos);
+        if (!c)
+            throw Exception(std::string(what) + " is not valid UTF-8 text (byte " +
+                            std::to_string(at) + ")");
+        if (!IsXmlChar(*c))
+            throw Exception(std::string(what) + " holds the character " + CodePoint(*c) +
+                            ", which XML cannot carry");
+    }
+}
+
+void RequireXmlName(std::string_view name, std::string_view what) {
+    if (!IsValidXmlName(std::string(name)))
+        throw Exception("\"" + Shown(name) + "\" is not a valid XML " + std::string(what) +
+                        " name");
+}
+
+} // namespace xmlchars
+} // namespace treskel

@@ -1,0 +1,175 @@
+#pragma once
+
+// The document layer: an XML document object model over pugixml with DOM node kinds, stable
+// node identity, validated edits and atomic saves. The library reaches XML only through it.
+
+#include "Exception.h"
+#include "Variant.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace pugi {
+struct xml_node_struct;
+struct xml_attribute_struct;
+} // namespace pugi
+
+namespace treskel {
+
+class XmlDocument;
+
+// Node kinds, numbered as the DOM node types.
+enum XmlNodeKind : int {
+    kNoNode = 0,
+    kElementNode = 1,
+    kAttributeNode = 2,
+    kTextNode = 3,
+    kCDataNode = 4,
+    kProcessingInstructionNode = 7,
+    kCommentNode = 8,
+    kDocumentNode = 9,
+    kDocumentTypeNode = 10,
+};
+
+// A non-owning handle of a node, like an iterator: a handle to a node that was removed, or to
+// a document that was cleared or reloaded, must not be used.
+class XmlNode {
+public:
+    XmlNode() = default;
+
+    explicit operator bool() const { return node_ != nullptr; }
+    int Kind() const;
+    // The DOM name: tag name, attribute name, instruction target ("xml" for the declaration),
+    // "#text", "#cdata-section", "#comment", "#document", or the document type's name.
+    std::string Name() const;
+    friend bool operator==(const XmlNode& a, const XmlNode& b) {
+        return a.node_ == b.node_ && a.attribute_ == b.attribute_;
+    }
+
+    XmlDocument* Document() const { return document_; }
+
+    // Navigation. Attributes have no parent; OwnerElement gives the element that holds one.
+    XmlNode Parent() const;
+    XmlNode OwnerElement() const;
+    XmlNode FirstChild() const;
+    XmlNode LastChild() const;
+    XmlNode NextSibling() const;
+    XmlNode PreviousSibling() const;
+    bool HasChildNodes() const;
+    std::size_t ChildCount() const;
+    XmlNode ChildAt(std::size_t position) const;
+    // The first child of that DOM name, or none.
+    XmlNode ChildNamed(const std::string& name) const;
+    // The child of that DOM name with the 0-based index among its namesakes (children of every
+    // kind count), or none. Fast on wide nodes: the document keeps a name index per parent.
+    XmlNode NthChildNamed(const std::string& name, int index) const;
+    // How many children bear that DOM name.
+    std::size_t CountChildrenNamed(const std::string& name) const;
+    // How many earlier siblings bear this node's DOM name.
+    std::size_t IndexAmongNamesakes() const;
+
+    // Attributes of an element (and the pseudo-attributes of the XML declaration).
+    XmlNode FirstAttribute() const;
+    XmlNode NextAttribute() const;
+    std::size_t AttributeCount() const;
+    XmlNode AttributeNamed(const std::string& name) const;
+
+    // An element whose only child is one text node.
+    bool IsTextElement() const;
+    // The node value: an attribute's text, a text element's text, the content of a text, CDATA,
+    // comment or processing instruction; Null in place of empty text and for other nodes.
+    Variant Value() const;
+    // The raw text behind Value(), empty where Value() is Null.
+    std::string Text() const;
+
+    // Writes the node value. An element without children gets a text child; an element whose
+    // only child is text or CDATA has that content replaced; other elements are refused. The
+    // document node ignores it.
+    void SetValue(const Variant& value);
+    // Sets an attribute of an element, creating it when missing; Null removes it.
+    void SetAttribute(const std::string& name, const Variant& value);
+    // Adds an attribute with an empty value to an element and returns it.
+    XmlNode CreateAttribute(const std::string& name);
+    // Appends an element as the last child.
+    XmlNode AppendElement(const std::string& name);
+    // Appends an element created in a namespace: a namespace declaration is added to it unless
+    // the URI is already in scope for its prefix, so the namespace survives a save and a reload.
+    XmlNode AppendElementInNamespace(const std::string& name, const std::string& namespaceUri);
+    // Appends a deep copy of a node of any document (not a document node or an attribute),
+    // under the same rules as the other edits.
+    XmlNode AppendCopy(const XmlNode& source);
+
+    // Removes every child (attributes stay).
+    void RemoveChildren();
+    // Removes the node from its parent, with everything below it.
+    void Remove();
+
+    // The node as XML text, indented with the document's indent string.
+    std::string Xml() const;
+
+private:
+    friend class XmlDocument;
+    XmlNode(XmlDocument* document, pugi::xml_node_struct* node,
+            pugi::xml_attribute_struct* attribute = nullptr)
+        : document_(document), node_(node), attribute_(attribute) {}
+
+    void RequireNode(const char* operation) const;
+    void RequireElement(const char* operation) const;
+
+    XmlDocument* document_ = nullptr;
+    pugi::xml_node_struct* node_ = nullptr;           // the node, or an attribute's owner
+    pugi::xml_attribute_struct* attribute_ = nullptr; // set for attribute handles
+};
+
+// One XML document. Loading replaces the content only when the new content parsed.
+class XmlDocument {
+public:
+    XmlDocument();
+    ~XmlDocument();
+    XmlDocument(const XmlDocument&) = delete;
+    XmlDocument& operator=(const XmlDocument&) = delete;
+
+    XmlNode DocumentNode();
+    XmlNode DocumentElement();
+    XmlNode Declaration();
+
+    // Drops every node: the document node is left without children.
+    void Clear();
+    void LoadFromFile(const std::string& fileName);
+    void LoadFromXML(const std::string& text);
+    // Writes the document beside the file and renames it into place, so a failed save leaves
+    // the old file whole.
+    void SaveToFile(const std::string& fileName);
+    std::string SaveToXML();
+
+    // Pseudo-attributes of the XML declaration, created first among the children when missing
+    // and kept in the order version, encoding, standalone.
+    void SetVersion(const std::string& value) { SetDeclarationValue("version", value); }
+    void SetEncoding(const std::string& value) { SetDeclarationValue("encoding", value); }
+    void SetStandalone(const std::string& value) { SetDeclarationValue("standalone", value); }
+    std::string DeclarationValue(const std::string& name);
+
+    // Indentation of saved and shown XML: with auto-indent on, each nesting level is indented
+    // by the indent string; off writes the tree without added white space.
+    void SetNodeIndentStr(std::string indent) { indent_ = std::move(indent); }
+    const std::string& NodeIndentStr() const { return indent_; }
+    void SetAutoIndent(bool on) { autoIndent_ = on; }
+    bool AutoIndent() const { return autoIndent_; }
+
+private:
+    friend class XmlNode;
+    struct Impl;
+
+    void SetDeclarationValue(const std::string& name, const std::string& value);
+    unsigned FormatFlags() const;
+
+    std::unique_ptr<Impl> impl_;
+    std::string indent_ = "\t";
+    bool autoIndent_ = true;
+};
+
+// Whether text is a valid XML name (XML 1.0, names in any script, UTF-8).
+bool IsValidXmlName(const std::string& name);
+
+} // namespace treskel

@@ -1,0 +1,443 @@
+#include "XmlChars.h"
+#include "XmlDomImpl.h"
+
+#include <string>
+#include <string_view>
+
+namespace treskel {
+namespace {
+
+pugi::xml_node DocumentElementOf(pugi::xml_node document) {
+    for (pugi::xml_node child = document.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_element)
+            return child;
+    }
+    return {};
+}
+
+std::string EscapeAttribute(std::string_view value) {
+    std::string escaped;
+    escaped.reserve(value.size());
+    for (char c : value) {
+        switch (c) {
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        case '"':
+            escaped += "&quot;";
+            break;
+        case '\t':
+            escaped += "&#9;";
+            break;
+        case '\n':
+            escaped += "&#10;";
+            break;
+        case '\r':
+            escaped += "&#13;";
+            break;
+        default:
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+pugi::xml_node Tree(pugi::xml_node_struct* node) {
+    return pugi::xml_node(node);
+}
+
+// The namespace URI bound to prefix (empty for the default namespace) at element, or empty.
+std::string NamespaceInScope(pugi::xml_node element, std::string_view prefix) {
+    std::string attributeName = prefix.empty() ? "xmlns" : "xmlns:" + std::string(prefix);
+    for (pugi::xml_node node = element; node; node = node.parent()) {
+        if (pugi::xml_attribute declaration = node.attribute(attributeName.c_str()))
+            return declaration.value();
+    }
+    return {};
+}
+
+} // namespace
+
+void XmlNode::RequireNode(const char* operation) const {
+    if (!node_)
+        throw Exception(std::string("Cannot ") + operation + ": there is no node");
+}
+
+void XmlNode::RequireElement(const char* operation) const {
+    RequireNode(operation);
+    if (Kind() != kElementNode)
+        throw Exception(std::string("Cannot ") + operation + " on " +
+                        (Kind() == kDocumentNode ? std::string("the document node")
+                                                 : "\"" + Name() + "\", which is not an element"));
+}
+
+int XmlNode::Kind() const {
+    if (!node_)
+        return kNoNode;
+    if (attribute_)
+        return kAttributeNode;
+    switch (Tree(node_).type()) {
+    case pugi::node_document:
+        return kDocumentNode;
+    case pugi::node_element:
+        return kElementNode;
+    case pugi::node_pcdata:
+        return kTextNode;
+    case pugi::node_cdata:
+        return kCDataNode;
+    case pugi::node_comment:
+        return kCommentNode;
+    case pugi::node_pi:
+    case pugi::node_declaration:
+        return kProcessingInstructionNode;
+    case pugi::node_doctype:
+        return kDocumentTypeNode;
+    default:
+        return kNoNode;
+    }
+}
+
+std::string XmlNode::Name() const {
+    if (!node_)
+        return {};
+    if (attribute_)
+        return pugi::xml_attribute(attribute_).name();
+    return std::string(DomName(Tree(node_)));
+}
+
+XmlNode XmlNode::Parent() const {
+    if (!node_ || attribute_)
+        return {};
+    pugi::xml_node parent = Tree(node_).parent();
+    return parent ? XmlNode(document_, parent.internal_object()) : XmlNode();
+}
+
+XmlNode XmlNode::OwnerElement() const {
+    return attribute_ ? XmlNode(document_, node_) : XmlNode();
+}
+
+XmlNode XmlNode::FirstChild() const {
+    if (!node_ || attribute_)
+        return {};
+    pugi::xml_node child = Tree(node_).first_child();
+    return child ? XmlNode(document_, child.internal_object()) : XmlNode();
+}
+
+XmlNode XmlNode::LastChild() const {
+    if (!node_ || attribute_)
+        return {};
+    pugi::xml_node child = Tree(node_).last_child();
+    return child ? XmlNode(document_, child.internal_object()) : XmlNode();
+}
+
+XmlNode XmlNode::NextSibling() const {
+    if (!node_ || attribute_)
+        return {};
+    pugi::xml_node sibling = Tree(node_).next_sibling();
+    return sibling ? XmlNode(document_, sibling.internal_object()) : XmlNode();
+}
+
+XmlNode XmlNode::PreviousSibling() const {
+    if (!node_ || attribute_)
+        return {};
+    pugi::xml_node sibling = Tree(node_).previous_sibling();
+    return sibling ? XmlNode(document_, sibling.internal_object()) : XmlNode();
+}
+
+bool XmlNode::HasChildNodes() const {
+    return static_cast<bool>(FirstChild());
+}
+
+std::size_t XmlNode::ChildCount() const {
+    std::size_t count = 0;
+    for (XmlNode child = FirstChild(); child; child = child.NextSibling())
+        ++count;
+    return count;
+}
+
+XmlNode XmlNode::ChildAt(std::size_t position) const {
+    XmlNode child = FirstChild();
+    for (; child && position > 0; --position)
+        child = child.NextSibling();
+    return child;
+}
+
+XmlNode XmlNode::ChildNamed(const std::string& name) const {
+    return NthChildNamed(name, 0);
+}
+
+XmlNode XmlNode::NthChildNamed(const std::string& name, int index) const {
+    if (!node_ || attribute_)
+        return {};
+    pugi::xml_node child = document_->impl_->childIndex.Nth(Tree(node_), name, index);
+    return child ? XmlNode(document_, child.internal_object()) : XmlNode();
+}
+
+std::size_t XmlNode::CountChildrenNamed(const std::string& name) const {
+    if (!node_ || attribute_)
+        return 0;
+    return document_->impl_->childIndex.Count(Tree(node_), name);
+}
+
+std::size_t XmlNode::IndexAmongNamesakes() const {
+    if (!node_ || attribute_)
+        return 0;
+    return document_->impl_->childIndex.OrdinalAmongNamesakes(Tree(node_));
+}
+
+XmlNode XmlNode::FirstAttribute() const {
+    if (!node_ || attribute_)
+        return {};
+    pugi::xml_attribute attribute = Tree(node_).first_attribute();
+    return attribute ? XmlNode(document_, node_, attribute.internal_object()) : XmlNode();
+}
+
+XmlNode XmlNode::NextAttribute() const {
+    if (!attribute_)
+        return {};
+    pugi::xml_attribute next = pugi::xml_attribute(attribute_).next_attribute();
+    return next ? XmlNode(document_, node_, next.internal_object()) : XmlNode();
+}
+
+std::size_t XmlNode::AttributeCount() const {
+    std::size_t count = 0;
+    for (XmlNode attribute = FirstAttribute(); attribute; attribute = attribute.NextAttribute())
+        ++count;
+    return count;
+}
+
+XmlNode XmlNode::AttributeNamed(const std::string& name) const {
+    if (!node_ || attribute_)
+        return {};
+    // Compared as whole strings, so a name holding a NUL byte matches nothing.
+    for (pugi::xml_attribute attribute = Tree(node_).first_attribute(); attribute;
+         attribute = attribute.next_attribute()) {
+        if (name == attribute.name())
+            return XmlNode(document_, node_, attribute.internal_object());
+    }
+    return {};
+}
+
+bool XmlNode::IsTextElement() const {
+    if (Kind() != kElementNode)
+        return false;
+    pugi::xml_node child = Tree(node_).first_child();
+    return child && child.type() == pugi::node_pcdata && !child.next_sibling();
+}
+
+std::string XmlNode::Text() const {
+    if (!node_)
+        return {};
+    if (attribute_)
+        return pugi::xml_attribute(attribute_).value();
+    switch (Tree(node_).type()) {
+    case pugi::node_element:
+        return IsTextElement() ? Tree(node_).first_child().value() : std::string();
+    case pugi::node_pcdata:
+    case pugi::node_cdata:
+    case pugi::node_comment:
+    case pugi::node_pi:
+        return Tree(node_).value();
+    default:
+        return {};
+    }
+}
+
+Variant XmlNode::Value() const {
+    std::string text = Text();
+    return text.empty() ? Variant::Null() : Variant(std::move(text));
+}
+
+void XmlNode::SetValue(const Variant& value) {
+    RequireNode("set a value");
+    std::string text = value.ToString();
+    if (attribute_) {
+        xmlchars::RequireXmlText(text, "The value of attribute \"" + Name() + "\"");
+        pugi::xml_attribute(attribute_).set_value(text.c_str());
+        return;
+    }
+    pugi::xml_node node = Tree(node_);
+    switch (node.type()) {
+    case pugi::node_document:
+        return; // the document node has no value; writing one changes nothing
+    case pugi::node_element: {
+        pugi::xml_node child = node.first_child();
+        bool textOnly = !child || (!child.next_sibling() && (child.type() == pugi::node_pcdata ||
+                                                             child.type() == pugi::node_cdata));
+        if (!textOnly)
+            throw Exception("Cannot set the value of element \"" + Name() +
+                            "\": it holds element children or more than one child");
+        xmlchars::RequireXmlText(text, "The value of element \"" + Name() + "\"");
+        if (child && child.type() == pugi::node_cdata && text.find("]]>") != std::string::npos)
+            throw Exception("Cannot set the value of element \"" + Name() +
+                            "\": its CDATA section cannot hold \"]]>\"");
+        if (!child) {
+            child = node.append_child(pugi::node_pcdata);
+            document_->impl_->childIndex.Appended(node, child);
+        }
+        child.set_value(text.c_str());
+        return;
+    }
+    case pugi::node_pcdata:
+        xmlchars::RequireXmlText(text, "Text");
+        break;
+    case pugi::node_cdata:
+        xmlchars::RequireXmlText(text, "A CDATA section");
+        if (text.find("]]>") != std::string::npos)
+            throw Exception("A CDATA section cannot hold \"]]>\"");
+        break;
+    case pugi::node_comment:
+        xmlchars::RequireXmlText(text, "A comment");
+        if (text.find("--") != std::string::npos || (!text.empty() && text.back() == '-'))
+            throw Exception("A comment cannot hold \"--\" or end with \"-\"");
+        break;
+    case pugi::node_pi:
+        xmlchars::RequireXmlText(text, "A processing instruction");
+        if (text.find("?>") != std::string::npos)
+            throw Exception("A processing instruction cannot hold \"?>\"");
+        break;
+    default:
+        throw Exception("Cannot set the value of \"" + Name() + "\"");
+    }
+    node.set_value(text.c_str());
+}
+
+void XmlNode::SetAttribute(const std::string& name, const Variant& value) {
+    RequireElement("set an attribute");
+    XmlNode existing = AttributeNamed(name);
+    if (value.IsNull()) {
+        if (existing)
+            Tree(node_).remove_attribute(pugi::xml_attribute(existing.attribute_));
+        return;
+    }
+    std::string text = value.ToString();
+    xmlchars::RequireXmlText(text, "The value of attribute \"" + name + "\"");
+    if (!existing)
+        existing = CreateAttribute(name);
+    pugi::xml_attribute(existing.attribute_).set_value(text.c_str());
+}
+
+XmlNode XmlNode::CreateAttribute(const std::string& name) {
+    RequireElement("add an attribute");
+    xmlchars::RequireXmlName(name, "attribute");
+    if (AttributeNamed(name))
+        throw Exception("Element \"" + Name() + "\" already has an attribute \"" + name + "\"");
+    pugi::xml_attribute attribute = Tree(node_).append_attribute(name.c_str());
+    return XmlNode(document_, node_, attribute.internal_object());
+}
+
+XmlNode XmlNode::AppendElement(const std::string& name) {
+    RequireNode("add an element");
+    int kind = Kind();
+    if (kind != kElementNode && kind != kDocumentNode)
+        throw Exception("Cannot add element \"" + name + "\" under \"" + Name() +
+                        "\": only elements and the document hold elements");
+    xmlchars::RequireXmlName(name, "element");
+    pugi::xml_node parent = Tree(node_);
+    if (kind == kDocumentNode) {
+        if (pugi::xml_node root = DocumentElementOf(parent))
+            throw Exception("Cannot add element \"" + name + "\" beside the root element \"" +
+                            root.name() + "\": a document has one root element");
+    }
+    pugi::xml_node element = parent.append_child(pugi::node_element);
+    element.set_name(name.c_str());
+    document_->impl_->childIndex.Appended(parent, element);
+    return XmlNode(document_, element.internal_object());
+}
+
+XmlNode XmlNode::AppendElementInNamespace(const std::string& name,
+                                          const std::string& namespaceUri) {
+    XmlNode element = AppendElement(name);
+    auto colon = name.find(':');
+    std::string prefix = colon == std::string::npos ? std::string() : name.substr(0, colon);
+    if (NamespaceInScope(Tree(element.node_), prefix) != namespaceUri)
+        element.SetAttribute(prefix.empty() ? "xmlns" : "xmlns:" + prefix, namespaceUri);
+    return element;
+}
+
+XmlNode XmlNode::AppendCopy(const XmlNode& source) {
+    RequireNode("copy a node");
+    int kind = Kind();
+    int sourceKind = source.Kind();
+    if (sourceKind == kNoNode || sourceKind == kAttributeNode || sourceKind == kDocumentNode)
+        throw Exception("Cannot copy \"" + source.Name() + "\" as a child node");
+    if (kind != kElementNode && kind != kDocumentNode)
+        throw Exception("Cannot add a node under \"" + Name() +
+                        "\": only elements and the document hold child nodes");
+    pugi::xml_node parent = Tree(node_);
+    pugi::xml_node prototype = Tree(source.node_);
+    if (kind == kDocumentNode) {
+        bool hasRoot = static_cast<bool>(DocumentElementOf(parent));
+        switch (prototype.type()) {
+        case pugi::node_element:
+            if (hasRoot)
+                throw Exception("Cannot add element \"" + source.Name() +
+                                "\" beside the root element: a document has one root element");
+            break;
+        case pugi::node_pcdata:
+        case pugi::node_cdata:
+            throw Exception("A document cannot hold text outside its root element");
+        case pugi::node_declaration:
+            if (parent.first_child())
+                throw Exception("The XML declaration can only stand first in a document");
+            break;
+        case pugi::node_doctype:
+            if (hasRoot)
+                throw Exception("The document type must come before the root element");
+            break;
+        default:
+            break;
+        }
+    } else if (prototype.type() == pugi::node_declaration ||
+               prototype.type() == pugi::node_doctype) {
+        throw Exception("\"" + source.Name() + "\" can only stand at the top of a document");
+    }
+    pugi::xml_node copy = parent.append_copy(prototype);
+    document_->impl_->childIndex.Appended(parent, copy);
+    return XmlNode(document_, copy.internal_object());
+}
+
+void XmlNode::RemoveChildren() {
+    if (!node_ || attribute_)
+        return;
+    Tree(node_).remove_children();
+    document_->impl_->childIndex.Invalidate();
+}
+
+void XmlNode::Remove() {
+    RequireNode("remove a node");
+    if (attribute_) {
+        Tree(node_).remove_attribute(pugi::xml_attribute(attribute_));
+    } else {
+        pugi::xml_node parent = Tree(node_).parent();
+        if (!parent)
+            throw Exception("Cannot remove the document node");
+        parent.remove_child(Tree(node_));
+        document_->impl_->childIndex.Invalidate();
+    }
+    node_ = nullptr;
+    attribute_ = nullptr;
+}
+
+std::string XmlNode::Xml() const {
+    if (!node_)
+        return {};
+    if (attribute_) {
+        pugi::xml_attribute attribute(attribute_);
+        return std::string(attribute.name()) + "=\"" + EscapeAttribute(attribute.value()) + "\"";
+    }
+    StringWriter writer;
+    Tree(node_).print(writer, document_->NodeIndentStr().c_str(), document_->FormatFlags(),
+                      pugi::encoding_utf8);
+    if (!writer.text.empty() && writer.text.back() == '\n')
+        writer.text.pop_back();
+    return writer.text;
+}
+
+} // namespace treskel

@@ -1,0 +1,169 @@
+#include "XmlDomImpl.h"
+
+#include <cstring>
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace treskel {
+namespace {
+
+constexpr unsigned kParseFlags = pugi::parse_full | pugi::parse_ws_pcdata | pugi::parse_fragment;
+
+bool IsWhiteSpace(const char* text) {
+    for (; *text; ++text) {
+        if (*text != ' ' && *text != '\t' && *text != '\r' && *text != '\n')
+            return false;
+    }
+    return true;
+}
+
+class ParseFailure {
+public:
+    ParseFailure(std::string_view text, const std::string& origin) : text_(text), origin_(origin) {}
+
+    // Line and column (both from 1, the column in characters) of a byte offset.
+    [[noreturn]] void At(std::ptrdiff_t offset, const std::string& reason) const {
+        std::size_t end = offset < 0 ? 0 : std::min(static_cast<std::size_t>(offset), text_.size());
+        std::size_t line = 1;
+        std::size_t column = 1;
+        for (std::size_t i = 0; i < end; ++i) {
+            char c = text_[i];
+            if (c == '\n') {
+                ++line;
+                column = 1;
+            } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+                ++column; // count characters, not the continuation bytes of UTF-8
+            }
+        }
+        throw Exception("Cannot parse " + origin_ + ": " + reason + " at line " +
+                        std::to_string(line) + ", column " + std::to_string(column));
+    }
+
+private:
+    std::string_view text_;
+    const std::string& origin_;
+};
+
+void CheckTopLevel(pugi::xml_document& document, const ParseFailure& failure) {
+    bool seenElement = false;
+    bool first = true;
+    for (pugi::xml_node child = document.first_child(); child;) {
+        pugi::xml_node next = child.next_sibling();
+        switch (child.type()) {
+        case pugi::node_pcdata:
+            if (!IsWhiteSpace(child.value())) {
+                std::string_view text = child.value();
+                failure.At(child.offset_debug() +
+                               static_cast<std::ptrdiff_t>(text.find_first_not_of(" \t\r\n")),
+                           "text outside the root element");
+            }
+            document.remove_child(child);
+            child = next;
+            continue;
+        case pugi::node_cdata:
+            failure.At(child.offset_debug(), "CDATA section outside the root element");
+        case pugi::node_element:
+            if (seenElement)
+                failure.At(child.offset_debug(), "a second root element");
+            seenElement = true;
+            break;
+        case pugi::node_declaration:
+            if (!first)
+                failure.At(child.offset_debug(), "the XML declaration is not at the start");
+            break;
+        case pugi::node_doctype:
+            if (seenElement)
+                failure.At(child.offset_debug(), "the document type follows the root element");
+            break;
+        default:
+            break;
+        }
+        first = false;
+        child = next;
+    }
+}
+
+void CheckAttributes(pugi::xml_node element, const ParseFailure& failure) {
+    pugi::xml_attribute firstAttribute = element.first_attribute();
+    if (!firstAttribute || !firstAttribute.next_attribute())
+        return;
+    std::unordered_set<std::string_view> names;
+    for (pugi::xml_attribute attribute = firstAttribute; attribute;
+         attribute = attribute.next_attribute()) {
+        if (!names.insert(attribute.name()).second)
+            failure.At(element.offset_debug(),
+                       std::string("attribute \"") + attribute.name() + "\" appears twice");
+    }
+}
+
+// Indentation is layout, not content: white-space text is dropped from an element that has
+// element children and no other text, unless xml:space="preserve" is in force.
+void DropIndentation(pugi::xml_node element) {
+    bool hasElementChild = false;
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+        switch (child.type()) {
+        case pugi::node_element:
+            hasElementChild = true;
+            break;
+        case pugi::node_cdata:
+            return;
+        case pugi::node_pcdata:
+            if (!IsWhiteSpace(child.value()))
+                return;
+            break;
+        default:
+            break;
+        }
+    }
+    if (!hasElementChild)
+        return;
+    for (pugi::xml_node child = element.first_child(); child;) {
+        pugi::xml_node next = child.next_sibling();
+        if (child.type() == pugi::node_pcdata)
+            element.remove_child(child);
+        child = next;
+    }
+}
+
+void TidyElements(pugi::xml_document& document, const ParseFailure& failure) {
+    std::vector<std::pair<pugi::xml_node, bool>> pending;
+    for (pugi::xml_node child = document.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_element)
+            pending.emplace_back(child, false);
+    }
+    while (!pending.empty()) {
+        auto [element, preserve] = pending.back();
+        pending.pop_back();
+        CheckAttributes(element, failure);
+        if (pugi::xml_attribute space = element.attribute("xml:space")) {
+            if (std::strcmp(space.value(), "preserve") == 0)
+                preserve = true;
+            else if (std::strcmp(space.value(), "default") == 0)
+                preserve = false;
+        }
+        if (!preserve)
+            DropIndentation(element);
+        for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+            if (child.type() == pugi::node_element)
+                pending.emplace_back(child, preserve);
+        }
+    }
+}
+
+} // namespace
+
+void ParseXml(pugi::xml_document& target, std::string_view text, const std::string& origin) {
+    ParseFailure failure(text, origin);
+    pugi::xml_document parsed;
+    pugi::xml_parse_result result =
+        parsed.load_buffer(text.data(), text.size(), kParseFlags, pugi::encoding_auto);
+    if (!result)
+        failure.At(result.offset, result.description());
+    CheckTopLevel(parsed, failure);
+    TidyElements(parsed, failure);
+    target = std::move(parsed);
+}
+
+} // namespace treskel

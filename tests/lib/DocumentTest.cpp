@@ -1,0 +1,144 @@
+#include "TestSupport.h"
+#include "Treskel.h"
+
+#include <gtest/gtest.h>
+
+namespace treskel {
+namespace {
+
+const char* const kEmptyDocument = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
+
+void ExpectFreshState(TTreskel& treskel) {
+    XmlNode documentNode = treskel.FindNode("/");
+    ASSERT_EQ(documentNode.ChildCount(), 1u);
+    XmlNode declaration = documentNode.FirstChild();
+    EXPECT_EQ(declaration.Kind(), kProcessingInstructionNode);
+    EXPECT_EQ(declaration.Name(), "xml");
+    std::vector<std::string> pseudoAttributes;
+    for (XmlNode a = declaration.FirstAttribute(); a; a = a.NextAttribute())
+        pseudoAttributes.push_back(a.Name() + "=" + a.Text());
+    EXPECT_EQ(pseudoAttributes,
+              (std::vector<std::string>{"version=1.0", "encoding=UTF-8", "standalone=yes"}));
+    EXPECT_EQ(treskel.CurrentPath(), "");
+    EXPECT_FALSE(treskel.HasNodeListCache());
+    EXPECT_EQ(treskel.Document().SaveToXML(), std::string(kEmptyDocument) + "\n");
+    EXPECT_EQ(treskel.Document().NodeIndentStr(), "\t");
+}
+
+TEST(Document, NewAndClearedObjectsAreEmptyWithTheDefaultDeclaration) {
+    TTreskel treskel;
+    ExpectFreshState(treskel);
+
+    treskel.LoadFromFile(test::FamilyFile());
+    treskel.ExpandPath("/Family//");
+    treskel.ForceNode("/Family/Extra");
+    treskel.Clear();
+    ExpectFreshState(treskel);
+    treskel.Clear();
+    ExpectFreshState(treskel);
+    treskel.ClearNodeLists();
+    treskel.ClearNodeLists();
+    ExpectFreshState(treskel);
+}
+
+TEST(Document, LoadsAndSavesTheSampleFileUnchanged) {
+    test::TempDir dir;
+    TTreskel treskel;
+    treskel.LoadFromFile(test::FamilyFile());
+    EXPECT_EQ(treskel.FindNode("/Family/Uncle/Wife").Text(), "Brisa");
+    treskel.SaveToFile(dir.File("copy.xml"));
+    EXPECT_EQ(test::ReadFile(dir.File("copy.xml")), test::ReadFile(test::FamilyFile()));
+}
+
+TEST(Document, LoadingAMissingFileLeavesTheEmptyDocument) {
+    TTreskel treskel;
+    treskel.LoadFromFile(test::FamilyFile());
+    treskel.ExpandPath("/Family//");
+    treskel.LoadFromFile("/no/such/file.xml");
+    ExpectFreshState(treskel);
+
+    treskel.SetRaiseErrors(true);
+    try {
+        treskel.LoadFromFile("/no/such/file.xml");
+        FAIL() << "expected an error";
+    } catch (const Exception& error) {
+        EXPECT_STREQ(error.what(), "File \"/no/such/file.xml\" not exists.");
+    }
+}
+
+TEST(Document, LoadingAFileThatDoesNotParseReportsWhereOnlyWhenAsked) {
+    test::TempDir dir;
+    test::WriteFile(dir.File("bad.xml"), "<a>\n  <b>\n</a>\n");
+    TTreskel treskel;
+    treskel.LoadFromFile(dir.File("bad.xml"));
+    ExpectFreshState(treskel);
+
+    treskel.SetRaiseErrors(true);
+    try {
+        treskel.LoadFromFile(dir.File("bad.xml"));
+        FAIL() << "expected an error";
+    } catch (const Exception& error) {
+        std::string message = error.what();
+        EXPECT_NE(message.find(dir.File("bad.xml")), std::string::npos) << message;
+        EXPECT_NE(message.find("line 3, column 3"), std::string::npos) << message;
+    }
+}
+
+TEST(Document, LoadFromXmlRaisesWhateverTheSwitchSays) {
+    TTreskel treskel;
+    EXPECT_THROW(treskel.LoadFromXML("<a><b></a>"), Exception);
+    treskel.LoadFromXML("<a>x</a>");
+    EXPECT_EQ(treskel.FindNode("/a").Text(), "x");
+    EXPECT_FALSE(treskel.FindNode("/xml")); // the text had no declaration
+}
+
+TEST(Document, CreateFromTakesXmlTextOrAFileName) {
+    test::TempDir dir;
+    std::string blanks = dir.File(" padded name.xml ");
+    test::WriteFile(blanks, "<fromFile/>");
+
+    struct Case {
+        std::string source;
+        std::string rootName; // empty: the object holds the empty default document
+    };
+    const Case cases[] = {
+        {"<a/>", "a"},
+        {" \n\t<?xml version=\"1.0\"?><b/>", "b"},
+        {"<xml >", ""}, // does not parse: see below
+        {test::FamilyFile(), "Family"},
+        {blanks, "fromFile"},
+        {dir.File("padded name.xml"), ""},
+        {"not xml and no file", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        if (c.source == "<xml >") {
+            EXPECT_THROW(TTreskel::CreateFrom(c.source), Exception);
+            continue;
+        }
+        auto treskel = TTreskel::CreateFrom(c.source);
+        XmlNode root = treskel->Document().DocumentElement();
+        EXPECT_EQ(root.Name(), c.rootName);
+        EXPECT_EQ(treskel->CurrentPath(), "");
+        EXPECT_FALSE(treskel->RaiseErrors());
+    }
+
+    auto fromFile = TTreskel::CreateFrom(test::FamilyFile());
+    TTreskel loaded;
+    loaded.LoadFromFile(test::FamilyFile());
+    EXPECT_EQ(fromFile->Document().SaveToXML(), loaded.Document().SaveToXML());
+}
+
+TEST(Document, SaveErrorsReachTheCallerAndKeepTheOldFile) {
+    test::TempDir dir;
+    TTreskel treskel;
+    treskel.LoadFromFile(test::FamilyFile());
+    treskel.SetRaiseErrors(false); // saving has no guard: the switch plays no part
+    EXPECT_THROW(treskel.SaveToFile(dir.File("missing/dir/x.xml")), Exception);
+    EXPECT_THROW(treskel.SaveToFile(dir.Path().string()), Exception);
+    EXPECT_EQ(dir.EntryCount(), 0u);
+}
+
+} // namespace
+} // namespace treskel

@@ -1,0 +1,288 @@
+#include "XmlDom.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+namespace treskel {
+namespace {
+
+// Loads text into a fresh document and returns its saved form.
+std::string RoundTrip(const std::string& text) {
+    XmlDocument document;
+    document.LoadFromXML(text);
+    return document.SaveToXML();
+}
+
+std::string ParseError(const std::string& text) {
+    XmlDocument document;
+    try {
+        document.LoadFromXML(text);
+    } catch (const Exception& error) {
+        return error.what();
+    }
+    return "no error";
+}
+
+TEST(XmlDom, KeepsEveryKindOfNodeThroughALoadAndASave) {
+    const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                             "<!DOCTYPE 家族 SYSTEM \"family.dtd\">\n"
+                             "<?style sheet=\"a.css\"?>\n"
+                             "<!-- family -->\n"
+                             "<家族 名=\"値\">\n"
+                             "\t<成員><![CDATA[a < b]]></成員>\n"
+                             "\t<?note keep me?>\n"
+                             "\t<p>Hello <b>world</b> !</p>\n"
+                             "\t<empty />\n"
+                             "\t<space>  </space>\n"
+                             "</家族>\n";
+    EXPECT_EQ(RoundTrip(text), text);
+
+    XmlDocument document;
+    document.LoadFromXML(text);
+    std::vector<int> kinds;
+    for (XmlNode child = document.DocumentNode().FirstChild(); child; child = child.NextSibling())
+        kinds.push_back(child.Kind());
+    EXPECT_EQ(kinds, (std::vector<int>{7, 10, 7, 8, 1}));
+    EXPECT_EQ(document.DocumentNode().ChildAt(1).Name(), "家族");
+    EXPECT_EQ(document.DocumentElement().FirstChild().FirstChild().Kind(), kCDataNode);
+}
+
+TEST(XmlDom, IndentationIsLayoutButOtherWhiteSpaceIsContent) {
+    struct Case {
+        const char* text;
+        const char* saved;
+    };
+    const Case cases[] = {
+        {"<a>\n   <b/>\n  <c>x</c>\n</a>", "<a>\n\t<b />\n\t<c>x</c>\n</a>\n"},
+        {"<a>  </a>", "<a>  </a>\n"},
+        {"<a><b/> <c/></a>", "<a>\n\t<b />\n\t<c />\n</a>\n"},
+        {"<a>x <b/> y</a>", "<a>x <b /> y</a>\n"},
+        {"<a xml:space=\"preserve\"> <b/> </a>", "<a xml:space=\"preserve\"> <b /> </a>\n"},
+        {"<a xml:space=\"preserve\"><c xml:space=\"default\"> <b/> </c></a>",
+         "<a xml:space=\"preserve\">\n\t<c xml:space=\"default\">\n\t\t<b />\n\t</c>\n</a>\n"},
+        {"\n\n<a/>\n\n", "<a />\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(RoundTrip(c.text), c.saved);
+    }
+}
+
+TEST(XmlDom, ParseErrorsNameTheReasonLineAndColumn) {
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"<a>\n  <b>\n</a>", "line 3, column 3"},
+        {"<a/>\n<b/>", "a second root element at line 2, column 2"},
+        {"<a/>\ntext", "text outside the root element at line 2, column 1"},
+        {"<a x='1' x='2'/>", "attribute \"x\" appears twice"},
+        {"<a/><?xml version='1.0'?>", "the XML declaration is not at the start"},
+        {"<名前>\n  <1abc/></名前>", "line 2, column 4"},
+        {"<a>", "Start-end tags mismatch at line 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string message = ParseError(c.text);
+        EXPECT_EQ(message.rfind("Cannot parse XML text: ", 0), 0u) << message;
+        EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+    }
+    EXPECT_EQ(ParseError(""), "no error"); // no root element yet is an empty document
+}
+
+TEST(XmlDom, AFailedLoadKeepsTheDocument) {
+    XmlDocument document;
+    document.LoadFromXML("<kept/>");
+    EXPECT_THROW(document.LoadFromXML("<broken>"), Exception);
+    EXPECT_THROW(document.LoadFromFile("/no/such/file.xml"), Exception);
+    EXPECT_EQ(document.DocumentElement().Name(), "kept");
+}
+
+TEST(XmlDom, RefusesWhatXmlCannotHold) {
+    XmlDocument document;
+    document.LoadFromXML("<r><mixed>a<b/></mixed><parent><c/></parent><two><!--x--><!--y--></two>"
+                         "<t>text</t></r>");
+    XmlNode root = document.DocumentElement();
+    XmlNode text = root.ChildNamed("t").FirstChild();
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+    };
+    const Case cases[] = {
+        {"invalid element name", [&] { root.AppendElement("1abc"); }},
+        {"blank in a name", [&] { root.AppendElement("a b"); }},
+        {"empty name", [&] { root.AppendElement(""); }},
+        {"invalid attribute name", [&] { root.SetAttribute("a=b", "x"); }},
+        {"second root element", [&] { document.DocumentNode().AppendElement("other"); }},
+        {"text under the document", [&] { document.DocumentNode().AppendCopy(text); }},
+        {"attribute on the document", [&] { document.DocumentNode().SetAttribute("a", "1"); }},
+        {"attribute on text", [&] { text.CreateAttribute("a"); }},
+        {"element under text", [&] { text.AppendElement("a"); }},
+        {"value of an element with element children",
+         [&] { root.ChildNamed("parent").SetValue("x"); }},
+        {"value of mixed content", [&] { root.ChildNamed("mixed").SetValue("x"); }},
+        {"value of an element with two children", [&] { root.ChildNamed("two").SetValue("x"); }},
+        {"control character in a value", [&] { root.ChildNamed("t").SetValue("a\x01"); }},
+        {"NUL in an attribute value", [&] { root.SetAttribute("a", std::string("a\0b", 3)); }},
+        {"broken UTF-8", [&] { root.SetAttribute("a", "\xC3("); }},
+    };
+    const std::string before = document.SaveToXML();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_THROW(c.edit(), Exception);
+    }
+    EXPECT_EQ(document.SaveToXML(), before);
+}
+
+TEST(XmlDom, NodeValuesAndAttributes) {
+    XmlDocument document;
+    document.LoadFromXML("<r a=\"\"><t>x</t><e/><cd><![CDATA[c]]></cd><w> </w></r>");
+    XmlNode root = document.DocumentElement();
+
+    EXPECT_TRUE(root.AttributeNamed("a").Value().IsNull());
+    EXPECT_EQ(root.ChildNamed("t").Value(), Variant("x"));
+    EXPECT_TRUE(root.Value().IsNull());
+    EXPECT_EQ(root.ChildNamed("w").Value(), Variant(" "));
+
+    // Text-element test: exactly one child, and that child text.
+    EXPECT_TRUE(root.ChildNamed("t").IsTextElement());
+    EXPECT_TRUE(root.ChildNamed("w").IsTextElement());
+    EXPECT_FALSE(root.ChildNamed("e").IsTextElement());
+    EXPECT_FALSE(root.ChildNamed("cd").IsTextElement());
+    EXPECT_FALSE(root.AttributeNamed("a").IsTextElement());
+
+    root.ChildNamed("e").SetValue(25);
+    root.ChildNamed("cd").SetValue("d");
+    root.ChildNamed("t").SetValue(Variant::Null());
+    root.SetAttribute("n", 1.5);
+    root.SetAttribute("b", true);
+    root.SetAttribute("a", Variant::Null()); // Null removes
+    root.SetAttribute("missing", Variant::Null());
+    XmlNode created = root.CreateAttribute("c");
+    EXPECT_EQ(created.Kind(), kAttributeNode);
+    EXPECT_EQ(created.OwnerElement(), root);
+    EXPECT_FALSE(created.Parent());
+    EXPECT_THROW(root.CreateAttribute("c"), Exception);
+    document.SetVersion("1.0");
+    EXPECT_EQ(document.SaveToXML(), "<?xml version=\"1.0\"?>\n"
+                                    "<r n=\"1.5\" b=\"true\" c=\"\">\n"
+                                    "\t<t></t>\n"
+                                    "\t<e>25</e>\n"
+                                    "\t<cd><![CDATA[d]]></cd>\n"
+                                    "\t<w> </w>\n"
+                                    "</r>\n");
+    // An emptied text element still holds its (empty) text node.
+    EXPECT_TRUE(root.ChildNamed("t").IsTextElement());
+    EXPECT_TRUE(root.ChildNamed("t").Value().IsNull());
+}
+
+TEST(XmlDom, XmlTextOfNodes) {
+    XmlDocument document;
+    document.LoadFromXML("<?xml version=\"1.0\"?><r q='a&quot;&lt;'><c k=\"v\">t</c><!--n--></r>");
+    XmlNode root = document.DocumentElement();
+    EXPECT_EQ(root.AttributeNamed("q").Xml(), "q=\"a&quot;&lt;\"");
+    EXPECT_EQ(root.ChildNamed("c").Xml(), "<c k=\"v\">t</c>");
+    EXPECT_EQ(root.Xml(), "<r q=\"a&quot;&lt;\">\n\t<c k=\"v\">t</c>\n\t<!--n-->\n</r>");
+    EXPECT_EQ(document.DocumentNode().Xml(), "<?xml version=\"1.0\"?>\n" + root.Xml());
+    EXPECT_EQ(root.ChildNamed("c").FirstChild().Xml(), "t");
+    EXPECT_EQ(XmlNode().Xml(), "");
+}
+
+TEST(XmlDom, NodesKeepTheirIdentity) {
+    XmlDocument document;
+    document.LoadFromXML("<r a='1'><c/><c/></r>");
+    XmlNode root = document.DocumentElement();
+    EXPECT_EQ(root, document.DocumentNode().FirstChild());
+    EXPECT_EQ(root.ChildAt(1), root.NthChildNamed("c", 1));
+    EXPECT_EQ(root.FirstAttribute(), root.AttributeNamed("a"));
+    EXPECT_FALSE(root.ChildAt(0) == root.ChildAt(1));
+    EXPECT_FALSE(root == root.FirstAttribute()); // an attribute is not its owner
+    EXPECT_EQ(root.ChildAt(1).IndexAmongNamesakes(), 1u);
+}
+
+TEST(XmlDom, DeclarationKeepsItsPseudoAttributesInOrder) {
+    XmlDocument document;
+    document.LoadFromXML("<r/>");
+    document.SetStandalone("yes");
+    document.SetEncoding("UTF-8");
+    document.SetVersion("1.0");
+    EXPECT_EQ(document.SaveToXML(),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<r />\n");
+    EXPECT_EQ(document.Declaration(), document.DocumentNode().FirstChild());
+    EXPECT_EQ(document.DeclarationValue("encoding"), "UTF-8");
+}
+
+TEST(XmlDom, ElementsInANamespaceSurviveASaveAndAReload) {
+    XmlDocument document;
+    XmlNode root = document.DocumentNode().AppendElementInNamespace("Family", "urn:family");
+    root.AppendElementInNamespace("My", "urn:family"); // already in scope
+    root.AppendElementInNamespace("p:My", "urn:other");
+    XmlDocument reloaded;
+    reloaded.LoadFromXML(document.SaveToXML());
+    EXPECT_EQ(reloaded.SaveToXML(), "<Family xmlns=\"urn:family\">\n"
+                                    "\t<My />\n"
+                                    "\t<p:My xmlns:p=\"urn:other\" />\n"
+                                    "</Family>\n");
+}
+
+TEST(XmlDom, WideNodesAreIndexedAndTheIndexFollowsEdits) {
+    XmlDocument document;
+    XmlNode root = document.DocumentNode().AppendElement("r");
+    for (int i = 0; i < 100; ++i)
+        root.AppendElement(i % 2 ? "odd" : "even");
+    EXPECT_EQ(root.CountChildrenNamed("odd"), 50u);
+    XmlNode last = root.NthChildNamed("odd", 49);
+    EXPECT_EQ(last, root.LastChild());
+    EXPECT_EQ(last.IndexAmongNamesakes(), 49u);
+    root.AppendElement("odd"); // appends keep the index
+    EXPECT_EQ(root.NthChildNamed("odd", 50), root.LastChild());
+    root.NthChildNamed("odd", 0).Remove(); // other edits drop it
+    EXPECT_EQ(root.NthChildNamed("odd", 49), root.LastChild());
+    EXPECT_EQ(root.LastChild().IndexAmongNamesakes(), 49u);
+    root.RemoveChildren();
+    EXPECT_FALSE(root.NthChildNamed("odd", 0));
+    EXPECT_EQ(root.CountChildrenNamed("odd"), 0u);
+}
+
+TEST(XmlDom, SaveReplacesTheFileWholeOrNotAtAll) {
+    test::TempDir dir;
+    const std::string target = dir.File("doc.xml");
+    test::WriteFile(target, "old content");
+
+    XmlDocument document;
+    XmlNode root = document.DocumentNode().AppendElement("r");
+    root.SetAttribute("big", std::string(1 << 20, 'x'));
+
+    // A write that fails half-way (the file-size limit is hit) leaves the old file as it was.
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            document.SaveToFile(target);
+        } catch (const Exception&) {
+            _exit(0);
+        }
+        _exit(1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save should have failed with an error";
+    EXPECT_EQ(test::ReadFile(target), "old content");
+    EXPECT_EQ(dir.EntryCount(), 1u) << "no temporary file may be left behind";
+
+    document.SaveToFile(target);
+    EXPECT_EQ(test::ReadFile(target), document.SaveToXML());
+    EXPECT_EQ(dir.EntryCount(), 1u);
+}
+
+} // namespace
+} // namespace treskel
