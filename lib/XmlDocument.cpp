@@ -20,6 +20,29 @@ std::string Lowered(std::string text) {
 // The pseudo-attributes of the declaration, in the order XML requires.
 constexpr std::array<const char*, 3> kDeclarationOrder = {"version", "encoding", "standalone"};
 
+// Deeper documents are written without indentation.
+constexpr int kMaxIndentedDepth = 1000;
+
+bool NestsDeeperThan(pugi::xml_node top, int limit) {
+    int depth = 0;
+    pugi::xml_node node = top;
+    for (;;) {
+        if (pugi::xml_node child = node.first_child()) {
+            if (++depth > limit)
+                return true;
+            node = child;
+            continue;
+        }
+        while (node != top && !node.next_sibling()) {
+            node = node.parent();
+            --depth;
+        }
+        if (node == top)
+            return false;
+        node = node.next_sibling();
+    }
+}
+
 } // namespace
 
 XmlDocument::XmlDocument() : impl_(std::make_unique<Impl>()) {}
@@ -52,29 +75,34 @@ void XmlDocument::Clear() {
 
 void XmlDocument::LoadFromFile(const std::string& fileName) {
     std::string content = ReadWholeFile(fileName);
-    ParseXml(impl_->tree, content, "\"" + fileName + "\"");
+    ParseXml(impl_->tree, content, pugi::encoding_auto, "\"" + fileName + "\"");
     impl_->childIndex.Invalidate();
 }
 
 void XmlDocument::LoadFromXML(const std::string& text) {
-    ParseXml(impl_->tree, text, "XML text");
+    // Text is UTF-8 whatever its declaration says: it was decoded already.
+    ParseXml(impl_->tree, text, pugi::encoding_utf8, "XML text");
     impl_->childIndex.Invalidate();
 }
 
-unsigned XmlDocument::FormatFlags() const {
+unsigned XmlDocument::FormatFlags(pugi::xml_node_struct* top) const {
     // The declaration is a node of the tree: pugixml must not invent one.
-    return (autoIndent_ ? pugi::format_indent : pugi::format_raw) | pugi::format_no_declaration;
+    unsigned flags = pugi::format_no_declaration;
+    return flags | (autoIndent_ && !NestsDeeperThan(pugi::xml_node(top), kMaxIndentedDepth)
+                        ? pugi::format_indent
+                        : pugi::format_raw);
 }
 
 std::string XmlDocument::SaveToXML() {
     StringWriter writer;
-    impl_->tree.save(writer, indent_.c_str(), FormatFlags(), pugi::encoding_utf8);
+    impl_->tree.save(writer, indent_.c_str(), FormatFlags(impl_->tree.internal_object()),
+                     pugi::encoding_utf8);
     return std::move(writer.text);
 }
 
 void XmlDocument::SaveToFile(const std::string& fileName) {
     pugi::xml_encoding encoding = pugi::encoding_utf8;
-    unsigned flags = FormatFlags();
+    unsigned flags = FormatFlags(impl_->tree.internal_object());
     std::string declared = Lowered(DeclarationValue("encoding"));
     if (declared == "iso-8859-1" || declared == "latin1") {
         encoding = pugi::encoding_latin1;

@@ -162,7 +162,9 @@ private:
     struct Impl;
 
     void SetDeclarationValue(const std::string& name, const std::string& value);
-    unsigned FormatFlags() const;
+    // How pugixml writes the subtree under top: indented, unless it nests so deep that the
+    // indentation alone would grow with the square of its depth.
+    unsigned FormatFlags(pugi::xml_node_struct* top) const;
 
     std::unique_ptr<Impl> impl_;
     std::string indent_ = "\t";

@@ -27,6 +27,7 @@ struct StringWriter : pugi::xml_writer {
 
 // Parses text into target under the document layer's rules (what is kept, what is refused).
 // origin names the source in error messages. target is only changed when parsing succeeds.
-void ParseXml(pugi::xml_document& target, std::string_view text, const std::string& origin);
+void ParseXml(pugi::xml_document& target, std::string_view text, pugi::xml_encoding encoding,
+              const std::string& origin);
 
 } // namespace treskel

@@ -433,7 +433,7 @@ std::string XmlNode::Xml() const {
         return std::string(attribute.name()) + "=\"" + EscapeAttribute(attribute.value()) + "\"";
     }
     StringWriter writer;
-    Tree(node_).print(writer, document_->NodeIndentStr().c_str(), document_->FormatFlags(),
+    Tree(node_).print(writer, document_->NodeIndentStr().c_str(), document_->FormatFlags(node_),
                       pugi::encoding_utf8);
     if (!writer.text.empty() && writer.text.back() == '\n')
         writer.text.pop_back();

@@ -154,11 +154,12 @@ void TidyElements(pugi::xml_document& document, const ParseFailure& failure) {
 
 } // namespace
 
-void ParseXml(pugi::xml_document& target, std::string_view text, const std::string& origin) {
+void ParseXml(pugi::xml_document& target, std::string_view text, pugi::xml_encoding encoding,
+              const std::string& origin) {
     ParseFailure failure(text, origin);
     pugi::xml_document parsed;
     pugi::xml_parse_result result =
-        parsed.load_buffer(text.data(), text.size(), kParseFlags, pugi::encoding_auto);
+        parsed.load_buffer(text.data(), text.size(), kParseFlags, encoding);
     if (!result)
         failure.At(result.offset, result.description());
     CheckTopLevel(parsed, failure);

@@ -1,0 +1,179 @@
+#include "TestSupport.h"
+#include "Treskel.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace treskel {
+namespace {
+
+class EditsTest : public ::testing::Test {
+protected:
+    void SetUp() override { treskel.LoadFromFile(test::FamilyFile()); }
+    std::string Xml(const std::string& path) { return treskel.GetNodeXML(path); }
+    std::string Saved() { return treskel.Document().SaveToXML(); }
+
+    TTreskel treskel;
+};
+
+TEST_F(EditsTest, SetNodeEmpty) {
+    treskel.SetNodeEmpty("/Family/My");
+    EXPECT_EQ(Xml("/Family/My"), "<My Name=\"Mouse\" Age=\"25\" />");
+
+    treskel.SetNodeEmpty("/Family/Uncle/@Age");
+    EXPECT_TRUE(treskel.NodeExists("/Family/Uncle/@Age"));
+    EXPECT_TRUE(treskel.GetValue("/Family/Uncle/@Age").IsNull());
+
+    treskel.SetNodeEmpty("/Family/Aunt");
+    EXPECT_EQ(treskel.FindNode("/Family").LastChild(), treskel.FindNode("/Family/Aunt"));
+    EXPECT_EQ(Xml("/Family/Aunt"), "<Aunt />");
+
+    treskel.SetNodeEmpty("/");
+    EXPECT_FALSE(treskel.FindNode("/").HasChildNodes());
+}
+
+TEST_F(EditsTest, EraseNode) {
+    treskel.EraseNode("/Family/My/Child[1]");
+    EXPECT_EQ(treskel.GetValue("/Family/My/Child[1]"), Variant("Donald Duck"));
+    EXPECT_FALSE(treskel.NodeExists("/Family/My/Child[2]"));
+
+    const std::string before = Saved();
+    for (const char* path : {"/", "/Family/My/@Age", "/Family/Nobody", "/Family/ /My"})
+        treskel.EraseNode(path);
+    EXPECT_EQ(Saved(), before);
+
+    treskel.EraseNode("/Family");
+    EXPECT_EQ(Saved(), "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n");
+}
+
+TEST_F(EditsTest, PastingAnElementCopiesItsAttributesTextAndElements) {
+    const std::string my = Xml("/Family/My");
+    treskel.PasteXML("/Family/Mother", my);
+    EXPECT_EQ(Xml("/Family/Mother"), "<Mother Name=\"Mouse\" Age=\"25\">\n"
+                                     "\t<Wife Age=\"23\">Cat</Wife>\n"
+                                     "\t<Child Age=\"1\">Mouse II</Child>\n"
+                                     "\t<Child Age=\"15\">Mickey Mouse</Child>\n"
+                                     "\t<Child Age=\"14\">Donald Duck</Child>\n"
+                                     "</Mother>");
+    EXPECT_EQ(Xml("/Family/My"), my);
+
+    treskel.PasteXML("/Family/Mother", Xml("/Family/Father"));
+    EXPECT_EQ(Xml("/Family/Mother"), "<Mother Name=\"Mouse\" Age=\"25\">Orvald</Mother>");
+
+    treskel.PasteXML("/Family/Father", "<x empty=\"\" />");
+    EXPECT_EQ(Xml("/Family/Father"), "<Father empty=\"\" />");
+
+    // Only the value model travels: mixed text, CDATA and comments stay behind; processing
+    // instructions arrive as processing instructions.
+    treskel.PasteXML("/Family/Father",
+                     "<x>a<b>t</b><!--c--><![CDATA[d]]><?pi data?><e></e><f><![CDATA[g]]></f></x>");
+    EXPECT_EQ(Xml("/Family/Father"),
+              "<Father empty=\"\">\n\t<b>t</b>\n\t<?pi data?>\n\t<e />\n\t<f />\n</Father>");
+}
+
+TEST_F(EditsTest, PastingAWholeDocumentCopiesItsRootElement) {
+    treskel.PasteXML("/Family/Father",
+                     "<?xml version=\"1.0\"?>\n<!-- head -->\n<?pi x?>\n<Son Age=\"3\">Kid</Son>");
+    EXPECT_EQ(Xml("/Family/Father"), "<Father Age=\"3\">Kid</Father>");
+
+    treskel.PasteXML("/Family/Father", "<!-- no element here -->");
+    EXPECT_EQ(Xml("/Family/Father"), "<Father Age=\"3\" />");
+
+    treskel.PasteXML("/Family/Aunt", "");
+    EXPECT_EQ(Xml("/Family/Aunt"), "<Aunt />");
+}
+
+TEST_F(EditsTest, PastingTextThatIsNotXmlChangesNothing) {
+    const std::string before = Saved();
+    treskel.GetNodeList("/Family");
+    treskel.PasteXML("/Family/My", "just some words on the clipboard");
+    treskel.PasteXML("/Family/Nobody", "<a><b></a>");
+    EXPECT_EQ(Saved(), before);
+    EXPECT_TRUE(treskel.HasNodeListCache());
+
+    treskel.SetRaiseErrors(true);
+    EXPECT_THROW(treskel.PasteXML("/Family/My", "<a>"), Exception);
+    EXPECT_EQ(Saved(), before);
+}
+
+TEST_F(EditsTest, PastingOntoTheDocumentReplacesTheWholeDocument) {
+    const std::string pasted = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                               "<?style sheet?>\n"
+                               "<!--top-->\n"
+                               "<Catalog>\n"
+                               "\t<Book>mixed <b>text</b> stays</Book>\n"
+                               "\t<!--inner comment stays too-->\n"
+                               "</Catalog>\n";
+    treskel.PasteXML("/", pasted);
+    EXPECT_EQ(Saved(), pasted);
+}
+
+TEST_F(EditsTest, EditsExpandTheirPathOnce) {
+    treskel.ExpandPath("/Family/My//");
+    treskel.SetNodeEmpty("Wife//");
+    EXPECT_EQ(treskel.CurrentPath(), "/Family/My/Wife");
+    EXPECT_EQ(Xml("/Family/My/Wife"), "<Wife Age=\"23\" />");
+
+    treskel.ExpandPath("/Family/My//");
+    treskel.AssignNode(treskel.FindNode("/Family/Father"), "Wife//");
+    EXPECT_EQ(treskel.CurrentPath(), "/Family/My/Wife");
+    EXPECT_EQ(Xml("/Family/My/Wife"), "<Wife Age=\"23\">Orvald</Wife>");
+
+    treskel.ExpandPath("/Family/My//");
+    treskel.PasteXML("Wife//", "<w>Cat</w>");
+    EXPECT_EQ(treskel.CurrentPath(), "/Family/My/Wife");
+    EXPECT_EQ(Xml("/Family/My/Wife"), "<Wife Age=\"23\">Cat</Wife>");
+}
+
+TEST_F(EditsTest, RefusedCopiesReachTheCallerOfUnguardedEdits) {
+    // Attributes cannot be copied onto an attribute, nor elements put under one.
+    EXPECT_THROW(treskel.AssignNode(treskel.FindNode("/Family/My"), "/Family/My/@Age"), Exception);
+    EXPECT_NO_THROW(treskel.PasteXML("/Family/My/@Age", "<x a=\"1\"/>"));
+}
+
+TEST_F(EditsTest, EveryEditDropsTheNodeLists) {
+    const std::function<void()> edits[] = {
+        [&] { treskel.SetNodeEmpty("/Family/Father"); },
+        [&] { treskel.EraseNode("/Family/Nobody"); },
+        [&] { treskel.AssignNode(treskel.FindNode("/Family/Father"), "/Family/Mother"); },
+        [&] { treskel.PasteXML("/Family/Father", "<a/>"); },
+    };
+    for (const auto& edit : edits) {
+        treskel.GetNodeList("/Family");
+        edit();
+        EXPECT_FALSE(treskel.HasNodeListCache());
+    }
+}
+
+TEST(Edits, DeepDocumentsCopyEraseAndEmptyWithoutRecursion) {
+    constexpr int kDepth = 100000;
+    std::string text;
+    for (int i = 0; i < kDepth; ++i)
+        text += "<d n=\"" + std::to_string(i) + "\">";
+    for (int i = 0; i < kDepth; ++i)
+        text += "</d>";
+    TTreskel treskel;
+    treskel.LoadFromXML("<r><target/><other/></r>");
+    treskel.SetRaiseErrors(true);
+    treskel.PasteXML("/r/target", text);
+
+    std::string path = "/r/target";
+    for (int i = 1; i < kDepth; ++i)
+        path += "/d";
+    EXPECT_EQ(treskel.GetValue(path + "/@n"), Variant(std::to_string(kDepth - 1)));
+
+    CopyChildNodes(treskel.FindNode("/r/target"), treskel.FindNode("/r/other"));
+    EXPECT_EQ(treskel.GetValue("/r/other/d/d/@n"), Variant("2"));
+    // So deep a tree is written without indentation, which would grow with its depth squared.
+    const std::string deepXml = treskel.GetNodeXML("/r/other");
+    EXPECT_EQ(deepXml.find('\t'), std::string::npos);
+    EXPECT_LT(deepXml.size(), 2000000u);
+
+    treskel.EraseNode("/r/target");
+    treskel.SetNodeEmpty("/r/other");
+    EXPECT_EQ(treskel.GetNodeXML("/r"), "<r>\n\t<other />\n</r>");
+}
+
+} // namespace
+} // namespace treskel
