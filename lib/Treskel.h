@@ -56,6 +56,10 @@ public:
     // Document lifecycle.
     void Clear();
     void LoadFromFile(const std::string& fileName);
+    // Loads the file as LoadFromFile does, but only replaces the document once the file has
+    // been read and parsed: on any failure it throws, whatever RaiseErrors says, and leaves the
+    // document, the context and the node lists as they were.
+    void LoadFromFileAtomically(const std::string& fileName);
     void LoadFromXML(const std::string& text);
     void SaveToFile(const std::string& fileName);
     void ClearNodeLists();
@@ -94,6 +98,8 @@ public:
     XmlDocument& Document() { return *FDocument; }
 
 private:
+    // Empties the context and the node lists and restores the default save settings.
+    void ResetState();
     // The walk shared by FindNode and ForceNode.
     XmlNode Lookup(const std::string& path, bool force);
 

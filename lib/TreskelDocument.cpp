@@ -41,24 +41,31 @@ TTreskel::~TTreskel() {
     ClearNodeLists();
 }
 
-void TTreskel::Clear() {
-    FDocument->Clear();
+void TTreskel::ResetState() {
     ClearNodeLists();
     FCurrentPath.clear();
-    FDocument->SetStandalone("yes");
-    FDocument->SetVersion("1.0");
-    FDocument->SetEncoding("UTF-8");
     FDocument->SetAutoIndent(true);
     FDocument->SetNodeIndentStr("\t");
 }
 
+void TTreskel::Clear() {
+    FDocument->Clear();
+    ResetState();
+    FDocument->SetStandalone("yes");
+    FDocument->SetVersion("1.0");
+    FDocument->SetEncoding("UTF-8");
+}
+
 void TTreskel::LoadFromFile(const std::string& fileName) {
     Clear();
-    guard::Switched(FRaiseErrors, [&] {
-        if (!FileExists(fileName))
-            throw Exception("File \"" + fileName + "\" not exists.");
-        FDocument->LoadFromFile(fileName);
-    });
+    guard::Switched(FRaiseErrors, [&] { LoadFromFileAtomically(fileName); });
+}
+
+void TTreskel::LoadFromFileAtomically(const std::string& fileName) {
+    if (!FileExists(fileName))
+        throw Exception("File \"" + fileName + "\" not exists.");
+    FDocument->LoadFromFile(fileName); // replaces the content only when the file parsed
+    ResetState();
 }
 
 void TTreskel::LoadFromXML(const std::string& text) {

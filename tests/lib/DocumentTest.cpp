@@ -84,6 +84,28 @@ TEST(Document, LoadingAFileThatDoesNotParseReportsWhereOnlyWhenAsked) {
     }
 }
 
+TEST(Document, AnAtomicLoadKeepsEverythingWhenItFails) {
+    test::TempDir dir;
+    test::WriteFile(dir.File("bad.xml"), "<a>\n  <b>\n</a>\n");
+    TTreskel treskel;
+    treskel.LoadFromFile(test::FamilyFile());
+    treskel.ExpandPath("/Family//");
+    TTreskelNodeList* list = treskel.GetNodeList("/Family");
+    const std::string before = treskel.Document().SaveToXML();
+
+    EXPECT_THROW(treskel.LoadFromFileAtomically(dir.File("bad.xml")), Exception);
+    EXPECT_THROW(treskel.LoadFromFileAtomically(dir.File("missing.xml")), Exception);
+    EXPECT_EQ(treskel.Document().SaveToXML(), before);
+    EXPECT_EQ(treskel.CurrentPath(), "/Family");
+    EXPECT_EQ(treskel.GetNodeList("/Family"), list);
+
+    test::WriteFile(dir.File("good.xml"), "<good/>");
+    treskel.LoadFromFileAtomically(dir.File("good.xml"));
+    EXPECT_EQ(treskel.Document().SaveToXML(), "<good />\n");
+    EXPECT_EQ(treskel.CurrentPath(), "");
+    EXPECT_FALSE(treskel.HasNodeListCache());
+}
+
 TEST(Document, LoadFromXmlRaisesWhateverTheSwitchSays) {
     TTreskel treskel;
     EXPECT_THROW(treskel.LoadFromXML("<a><b></a>"), Exception);

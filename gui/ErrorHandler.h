@@ -1,0 +1,25 @@
+#pragma once
+
+// The windows' default error handler: an error raised inside an event handler ends that handler
+// and is shown in a message box with its message; the program goes on. Every slot runs its work
+// through RunHandler, so no exception ever reaches Qt's event loop.
+
+#include "Dialogs.h"
+
+#include <exception>
+#include <utility>
+
+namespace treskel::gui {
+
+template <class Handler>
+void RunHandler(Dialogs& dialogs, QWidget* parent, Handler&& handler) noexcept {
+    try {
+        std::forward<Handler>(handler)();
+    } catch (const std::exception& error) {
+        dialogs.ShowError(parent, QString::fromStdString(error.what()));
+    } catch (...) {
+        dialogs.ShowError(parent, QStringLiteral("An unknown error occurred."));
+    }
+}
+
+} // namespace treskel::gui
