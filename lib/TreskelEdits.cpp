@@ -15,11 +15,46 @@ void CopyAttributes(const XmlNode& source, const XmlNode& target) {
         writable.SetAttribute(attribute.Name(), Variant(attribute.Text()));
 }
 
+namespace {
+
+bool IsSameOrInside(const XmlNode& node, const XmlNode& ancestor) {
+    for (XmlNode current = node; current; current = current.Parent()) {
+        if (current == ancestor)
+            return true;
+    }
+    return false;
+}
+
+// Copies source into scratch, for copies whose writing would change the source itself.
+XmlNode CopyAside(const XmlNode& source, XmlDocument& scratch) {
+    XmlNode top = scratch.DocumentNode();
+    if (source.Kind() != kDocumentNode)
+        return top.AppendCopy(source);
+    for (XmlNode child = source.FirstChild(); child; child = child.NextSibling())
+        top.AppendCopy(child);
+    return top;
+}
+
+// Only elements, processing instructions (the declaration with its pseudo-attributes) and
+// the document node carry anything a copy takes: attributes, a text value or children.
+bool CarriesContent(const XmlNode& node) {
+    int kind = node.Kind();
+    return kind == kElementNode || kind == kProcessingInstructionNode || kind == kDocumentNode;
+}
+
+} // namespace
+
 void CopyChildNodes(const XmlNode& source, const XmlNode& target) {
-    // Walks with an explicit stack, so documents of any depth copy without recursion. Each
-    // source's children are taken before anything is appended, so copying a node into itself
-    // copies what it held at the start.
-    std::vector<std::pair<XmlNode, XmlNode>> pending{{source, target}};
+    // A target inside the source would be copied into itself over and over: copy from a
+    // snapshot of the source instead.
+    XmlDocument scratch;
+    XmlNode start = source;
+    if (source.Document() == target.Document() && IsSameOrInside(target, source) &&
+        CarriesContent(source))
+        start = CopyAside(source, scratch);
+
+    // Walks with an explicit stack, so documents of any depth copy without recursion.
+    std::vector<std::pair<XmlNode, XmlNode>> pending{{start, target}};
     while (!pending.empty()) {
         auto [from, to] = pending.back();
         pending.pop_back();
@@ -28,7 +63,9 @@ void CopyChildNodes(const XmlNode& source, const XmlNode& target) {
             children.push_back(child);
         for (const XmlNode& child : children) {
             if (child.Kind() == kProcessingInstructionNode) {
-                to.AppendCopy(child);
+                // The XML declaration belongs to the top of a document, not inside an element.
+                if (child.Name() != "xml")
+                    to.AppendCopy(child);
                 continue;
             }
             if (child.Kind() != kElementNode)
@@ -65,14 +102,20 @@ void TTreskel::EraseNode(const std::string& path) {
 
 void TTreskel::AssignNode(const XmlNode& source, const std::string& path) {
     const std::string expanded = ExpandPath(path);
+    // Emptying the target removes everything below it, which may include the source: a source
+    // of this document is copied aside first. Sources of other kinds carry nothing to copy.
+    XmlDocument scratch;
+    XmlNode from;
+    if (CarriesContent(source))
+        from = source.Document() == FDocument.get() ? CopyAside(source, scratch) : source;
     SetNodeEmpty(expanded);
     XmlNode target = GetNode(expanded);
     if (!target)
         return;
-    CopyAttributes(source, target);
-    if (source.IsTextElement())
-        target.SetValue(source.Value());
-    CopyChildNodes(source, target);
+    CopyAttributes(from, target);
+    if (from.IsTextElement())
+        target.SetValue(from.Value());
+    CopyChildNodes(from, target);
 }
 
 void TTreskel::PasteXML(const std::string& path, const std::string& text) {

@@ -1,6 +1,7 @@
 #include "AtomicFile.h"
 #include "XmlChars.h"
 #include "XmlDomImpl.h"
+#include "XmlWriter.h"
 
 #include <algorithm>
 #include <array>
@@ -11,37 +12,8 @@
 namespace treskel {
 namespace {
 
-std::string Lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 // The pseudo-attributes of the declaration, in the order XML requires.
 constexpr std::array<const char*, 3> kDeclarationOrder = {"version", "encoding", "standalone"};
-
-// Deeper documents are written without indentation.
-constexpr int kMaxIndentedDepth = 1000;
-
-bool NestsDeeperThan(pugi::xml_node top, int limit) {
-    int depth = 0;
-    pugi::xml_node node = top;
-    for (;;) {
-        if (pugi::xml_node child = node.first_child()) {
-            if (++depth > limit)
-                return true;
-            node = child;
-            continue;
-        }
-        while (node != top && !node.next_sibling()) {
-            node = node.parent();
-            --depth;
-        }
-        if (node == top)
-            return false;
-        node = node.next_sibling();
-    }
-}
 
 } // namespace
 
@@ -85,34 +57,21 @@ void XmlDocument::LoadFromXML(const std::string& text) {
     impl_->childIndex.Invalidate();
 }
 
-unsigned XmlDocument::FormatFlags(pugi::xml_node_struct* top) const {
-    // The declaration is a node of the tree: pugixml must not invent one.
-    unsigned flags = pugi::format_no_declaration;
-    return flags | (autoIndent_ && !NestsDeeperThan(pugi::xml_node(top), kMaxIndentedDepth)
-                        ? pugi::format_indent
-                        : pugi::format_raw);
+XmlWriteOptions XmlDocument::WriteOptions() const {
+    XmlWriteOptions options;
+    options.indent = autoIndent_;
+    options.indentText = indent_;
+    return options;
 }
 
 std::string XmlDocument::SaveToXML() {
-    StringWriter writer;
-    impl_->tree.save(writer, indent_.c_str(), FormatFlags(impl_->tree.internal_object()),
-                     pugi::encoding_utf8);
-    return std::move(writer.text);
+    std::string text;
+    WriteXml(impl_->tree, WriteOptions(), text);
+    return text;
 }
 
 void XmlDocument::SaveToFile(const std::string& fileName) {
-    pugi::xml_encoding encoding = pugi::encoding_utf8;
-    unsigned flags = FormatFlags(impl_->tree.internal_object());
-    std::string declared = Lowered(DeclarationValue("encoding"));
-    if (declared == "iso-8859-1" || declared == "latin1") {
-        encoding = pugi::encoding_latin1;
-    } else if (declared == "utf-16") {
-        encoding = pugi::encoding_utf16;
-        flags |= pugi::format_write_bom;
-    }
-    StringWriter writer;
-    impl_->tree.save(writer, indent_.c_str(), flags, encoding);
-    WriteFileAtomically(fileName, writer.text);
+    WriteFileAtomically(fileName, SaveToXML());
 }
 
 std::string XmlDocument::DeclarationValue(const std::string& name) {

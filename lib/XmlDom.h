@@ -18,6 +18,7 @@ struct xml_attribute_struct;
 namespace treskel {
 
 class XmlDocument;
+struct XmlWriteOptions;
 
 // Node kinds, numbered as the DOM node types.
 enum XmlNodeKind : int {
@@ -110,6 +111,7 @@ public:
 
 private:
     friend class XmlDocument;
+    struct XmlWriteOptions;
     XmlNode(XmlDocument* document, pugi::xml_node_struct* node,
             pugi::xml_attribute_struct* attribute = nullptr)
         : document_(document), node_(node), attribute_(attribute) {}
@@ -162,9 +164,7 @@ private:
     struct Impl;
 
     void SetDeclarationValue(const std::string& name, const std::string& value);
-    // How pugixml writes the subtree under top: indented, unless it nests so deep that the
-    // indentation alone would grow with the square of its depth.
-    unsigned FormatFlags(pugi::xml_node_struct* top) const;
+    XmlWriteOptions WriteOptions() const;
 
     std::unique_ptr<Impl> impl_;
     std::string indent_ = "\t";

@@ -17,14 +17,6 @@ struct XmlDocument::Impl {
     XmlChildIndex childIndex;
 };
 
-// Collects what pugixml writes.
-struct StringWriter : pugi::xml_writer {
-    std::string text;
-    void write(const void* data, std::size_t size) override {
-        text.append(static_cast<const char*>(data), size);
-    }
-};
-
 // Parses text into target under the document layer's rules (what is kept, what is refused).
 // origin names the source in error messages. target is only changed when parsing succeeds.
 void ParseXml(pugi::xml_document& target, std::string_view text, pugi::xml_encoding encoding,

@@ -1,5 +1,6 @@
 #include "XmlChars.h"
 #include "XmlDomImpl.h"
+#include "XmlWriter.h"
 
 #include <string>
 #include <string_view>
@@ -50,6 +51,44 @@ std::string EscapeAttribute(std::string_view value) {
 
 pugi::xml_node Tree(pugi::xml_node_struct* node) {
     return pugi::xml_node(node);
+}
+
+std::string NormalisedLineBreaks(std::string text) {
+    if (text.find('\r') == std::string::npos)
+        return text;
+    std::string normalised;
+    normalised.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r')
+            normalised += text[i];
+        else if (i + 1 == text.size() || text[i + 1] != '\n')
+            normalised += '\n';
+    }
+    return normalised;
+}
+
+// Text as a node of that type can hold it. A save writes CDATA sections, comments and
+// processing instructions as they are, and a reload reads every line break in them as a line
+// feed: they hold line breaks as a reload would give them.
+std::string CheckedContent(pugi::xml_node_type type, std::string text, const std::string& what) {
+    xmlchars::RequireXmlText(text, what);
+    switch (type) {
+    case pugi::node_cdata:
+        if (text.find("]]>") != std::string::npos)
+            throw Exception(what + " is a CDATA section, which cannot hold \"]]>\"");
+        break;
+    case pugi::node_comment:
+        if (text.find("--") != std::string::npos || (!text.empty() && text.back() == '-'))
+            throw Exception(what + " is a comment, which cannot hold \"--\" or end with \"-\"");
+        break;
+    case pugi::node_pi:
+        if (text.find("?>") != std::string::npos)
+            throw Exception(what + " is a processing instruction, which cannot hold \"?>\"");
+        break;
+    default:
+        return text; // text is written with references where it needs them
+    }
+    return NormalisedLineBreaks(std::move(text));
 }
 
 // The namespace URI bound to prefix (empty for the default namespace) at element, or empty.
@@ -273,10 +312,8 @@ void XmlNode::SetValue(const Variant& value) {
         if (!textOnly)
             throw Exception("Cannot set the value of element \"" + Name() +
                             "\": it holds element children or more than one child");
-        xmlchars::RequireXmlText(text, "The value of element \"" + Name() + "\"");
-        if (child && child.type() == pugi::node_cdata && text.find("]]>") != std::string::npos)
-            throw Exception("Cannot set the value of element \"" + Name() +
-                            "\": its CDATA section cannot hold \"]]>\"");
+        text = CheckedContent(child ? child.type() : pugi::node_pcdata, std::move(text),
+                              "The value of element \"" + Name() + "\"");
         if (!child) {
             child = node.append_child(pugi::node_pcdata);
             document_->impl_->childIndex.Appended(node, child);
@@ -285,27 +322,15 @@ void XmlNode::SetValue(const Variant& value) {
         return;
     }
     case pugi::node_pcdata:
-        xmlchars::RequireXmlText(text, "Text");
-        break;
     case pugi::node_cdata:
-        xmlchars::RequireXmlText(text, "A CDATA section");
-        if (text.find("]]>") != std::string::npos)
-            throw Exception("A CDATA section cannot hold \"]]>\"");
-        break;
     case pugi::node_comment:
-        xmlchars::RequireXmlText(text, "A comment");
-        if (text.find("--") != std::string::npos || (!text.empty() && text.back() == '-'))
-            throw Exception("A comment cannot hold \"--\" or end with \"-\"");
-        break;
     case pugi::node_pi:
-        xmlchars::RequireXmlText(text, "A processing instruction");
-        if (text.find("?>") != std::string::npos)
-            throw Exception("A processing instruction cannot hold \"?>\"");
-        break;
+        text = CheckedContent(node.type(), std::move(text), "The value of \"" + Name() + "\"");
+        node.set_value(text.c_str());
+        return;
     default:
         throw Exception("Cannot set the value of \"" + Name() + "\"");
     }
-    node.set_value(text.c_str());
 }
 
 void XmlNode::SetAttribute(const std::string& name, const Variant& value) {
@@ -432,12 +457,11 @@ std::string XmlNode::Xml() const {
         pugi::xml_attribute attribute(attribute_);
         return std::string(attribute.name()) + "=\"" + EscapeAttribute(attribute.value()) + "\"";
     }
-    StringWriter writer;
-    Tree(node_).print(writer, document_->NodeIndentStr().c_str(), document_->FormatFlags(node_),
-                      pugi::encoding_utf8);
-    if (!writer.text.empty() && writer.text.back() == '\n')
-        writer.text.pop_back();
-    return writer.text;
+    std::string text;
+    WriteXml(Tree(node_), document_->WriteOptions(), text);
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return text;
 }
 
 } // namespace treskel

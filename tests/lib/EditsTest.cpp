@@ -132,6 +132,23 @@ TEST_F(EditsTest, RefusedCopiesReachTheCallerOfUnguardedEdits) {
     EXPECT_NO_THROW(treskel.PasteXML("/Family/My/@Age", "<x a=\"1\"/>"));
 }
 
+TEST_F(EditsTest, CopiesWithinOneDocumentTakeTheSourceAsItWas) {
+    // The source inside the target: emptying the target must not lose it.
+    treskel.AssignNode(treskel.FindNode("/Family/My/Wife"), "/Family/My");
+    EXPECT_EQ(Xml("/Family/My"), "<My Name=\"Mouse\" Age=\"23\">Cat</My>");
+
+    // The target inside the source: the copy is made once, not into itself again and again.
+    CopyChildNodes(treskel.FindNode("/Family/Uncle"), treskel.FindNode("/Family/Uncle/Wife"));
+    EXPECT_EQ(Xml("/Family/Uncle"), "<Uncle Age=\"35\" Sex=\"Male\">\n"
+                                    "\t<Wife>Brisa<Wife>Brisa</Wife></Wife>\n"
+                                    "</Uncle>");
+
+    // The whole document into one of its elements: the declaration stays at the top.
+    treskel.AssignNode(treskel.FindNode("/"), "/Family/Father");
+    EXPECT_EQ(treskel.FindNode("/Family/Father/Family/My/@Age").Text(), "23");
+    EXPECT_EQ(treskel.FindNode("/Family/Father/xml"), XmlNode());
+}
+
 TEST_F(EditsTest, EveryEditDropsTheNodeLists) {
     const std::function<void()> edits[] = {
         [&] { treskel.SetNodeEmpty("/Family/Father"); },
@@ -165,10 +182,9 @@ TEST(Edits, DeepDocumentsCopyEraseAndEmptyWithoutRecursion) {
 
     CopyChildNodes(treskel.FindNode("/r/target"), treskel.FindNode("/r/other"));
     EXPECT_EQ(treskel.GetValue("/r/other/d/d/@n"), Variant("2"));
-    // So deep a tree is written without indentation, which would grow with its depth squared.
-    const std::string deepXml = treskel.GetNodeXML("/r/other");
-    EXPECT_EQ(deepXml.find('\t'), std::string::npos);
-    EXPECT_LT(deepXml.size(), 2000000u);
+    // Past a thousand levels the tree is written without indentation, which would otherwise
+    // grow with the square of the depth.
+    EXPECT_LT(treskel.GetNodeXML("/r/other").size(), 4000000u);
 
     treskel.EraseNode("/r/target");
     treskel.SetNodeEmpty("/r/other");

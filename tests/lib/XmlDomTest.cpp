@@ -63,7 +63,11 @@ TEST(XmlDom, IndentationIsLayoutButOtherWhiteSpaceIsContent) {
         {"<a>x <b/> y</a>", "<a>x <b /> y</a>\n"},
         {"<a xml:space=\"preserve\"> <b/> </a>", "<a xml:space=\"preserve\"> <b /> </a>\n"},
         {"<a xml:space=\"preserve\"><c xml:space=\"default\"> <b/> </c></a>",
-         "<a xml:space=\"preserve\">\n\t<c xml:space=\"default\">\n\t\t<b />\n\t</c>\n</a>\n"},
+         "<a xml:space=\"preserve\"><c xml:space=\"default\"><b /></c></a>\n"},
+        {"<p>Text <b>bold</b></p>", "<p>Text <b>bold</b></p>\n"},
+        {"<r><p><b>x</b> y</p><q><i/><!--c--></q></r>",
+         "<r>\n\t<p><b>x</b> y</p>\n\t<q>\n\t\t<i />\n\t\t<!--c-->\n\t</q>\n</r>\n"},
+        {"<r><only><!--c--><?pi?></only></r>", "<r>\n\t<only><!--c--><?pi?></only>\n</r>\n"},
         {"\n\n<a/>\n\n", "<a />\n"},
     };
     for (const Case& c : cases) {
@@ -176,6 +180,20 @@ TEST(XmlDom, NodeValuesAndAttributes) {
                                     "\t<cd><![CDATA[d]]></cd>\n"
                                     "\t<w> </w>\n"
                                     "</r>\n");
+    // Carriage returns in text and attribute values are written as references and survive a
+    // reload; in a CDATA section they are held as the line feeds a reload would read.
+    root.ChildNamed("w").SetValue("a\r\nb\rc");
+    root.SetAttribute("n", "a\r\nb");
+    root.ChildNamed("cd").SetValue("x\r\ny");
+    XmlDocument reloaded;
+    reloaded.LoadFromXML(document.SaveToXML());
+    XmlNode reloadedRoot = reloaded.DocumentElement();
+    EXPECT_EQ(reloadedRoot.ChildNamed("w").Text(), "a\r\nb\rc");
+    EXPECT_EQ(reloadedRoot.AttributeNamed("n").Text(), "a\r\nb");
+    EXPECT_EQ(root.ChildNamed("cd").FirstChild().Text(), "x\ny");
+    root.ChildNamed("cd").SetValue("d");
+    root.ChildNamed("w").SetValue(" ");
+    root.SetAttribute("n", 1.5);
     // An emptied text element still holds its (empty) text node.
     EXPECT_TRUE(root.ChildNamed("t").IsTextElement());
     EXPECT_TRUE(root.ChildNamed("t").Value().IsNull());
