@@ -1,0 +1,153 @@
+// Sequences of operations chosen by the input, on paths built from the sample document's names
+// and from raw input text, with errors raised and dropped. After them every node's path must
+// lead back to it, and a save and a reload must keep the tree.
+
+#include "FuzzSupport.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <array>
+
+using treskel::Exception;
+using treskel::TTreskel;
+using treskel::Variant;
+using treskel::XmlNode;
+using treskel::fuzz::Require;
+
+namespace {
+
+const char* const kSample = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<Family>
+	<Father>Orvald</Father>
+	<Mother>Sunnet</Mother>
+	<My Name="Mouse" Age="25">
+		<Wife Age="23">Cat</Wife>
+		<Child Age="1">Mouse II</Child>
+		<!-- a comment -->
+		<Child Age="15">Mickey <b>Mouse</b></Child>
+		<?Child instruction?>
+		<Child Age="14"><![CDATA[Donald Duck]]></Child>
+	</My>
+	<Uncle Age="35" Sex="Male">
+		<Wife>Brisa</Wife>
+	</Uncle>
+</Family>
+)";
+
+constexpr std::array kSegments = {
+    "Family", "My",       "Child",     "Child[1]", "Child[2]", "Child[5]", "Child[-1]",
+    "Wife",   "Uncle",    "Father",    "Mother",   "@Age",     "@Name",    "@Sex",
+    "@new",   "@xmlns",   "@xmlns:p",  "..",       "",         " ",        "xml",
+    "#text",  "#comment", "New",       "Child[x]", "@Age[1]",  "b",        "家族",
+};
+
+std::string MakePath(FuzzedDataProvider& input) {
+    if (input.ConsumeIntegralInRange(0, 9) == 0)
+        return input.ConsumeRandomLengthString(64);
+    std::string path = input.ConsumeBool() ? "/" : "";
+    const int segments = input.ConsumeIntegralInRange(0, 5);
+    for (int i = 0; i < segments; ++i) {
+        if (i > 0)
+            path += input.ConsumeIntegralInRange(0, 7) == 0 ? "//" : "/";
+        path += kSegments[input.ConsumeIntegralInRange<size_t>(0, kSegments.size() - 1)];
+    }
+    switch (input.ConsumeIntegralInRange(0, 5)) {
+    case 0: path += "/"; break;
+    case 1: path += "//"; break;
+    default: break;
+    }
+    return path;
+}
+
+Variant MakeValue(FuzzedDataProvider& input) {
+    switch (input.ConsumeIntegralInRange(0, 3)) {
+    case 0: return Variant::Null();
+    case 1: return Variant(input.ConsumeIntegral<int>());
+    default: return Variant(input.ConsumeRandomLengthString(32));
+    }
+}
+
+void RequirePathsLeadBack(TTreskel& treskel) {
+    for (const XmlNode& node : treskel::fuzz::AllNodes(treskel.Document())) {
+        const std::string context = treskel.CurrentPath();
+        const std::string path = treskel.GetNodePath(node);
+        // A context that lost its leading "/" to steps above the root reads paths against a
+        // relative text; only the paths of well-formed contexts must lead back.
+        if (!context.empty() && context.front() != '/')
+            return;
+        const bool raising = treskel.RaiseErrors();
+        treskel.SetRaiseErrors(false);
+        const XmlNode found = treskel.FindNode(treskel.ExpandPath(path));
+        treskel.SetRaiseErrors(raising);
+        Require(found == node, "the path of a node leads back to it", path + " under " + context);
+        Require(treskel.CurrentPath() == context, "reading a node path keeps the context");
+    }
+}
+
+void Walk(TTreskel& treskel, FuzzedDataProvider& input) {
+    treskel::TTreskelNodeList* list = treskel.GetNodeList(MakePath(input));
+    for (bool more = list->First(); more; more = list->Next()) {
+        switch (input.ConsumeIntegralInRange(0, 4)) {
+        case 0: list->ItemIsValue(); break;
+        case 1: list->ItemHasSubNodes() || list->ItemHasAttributes(); break;
+        case 2: list->ItemText(); break;
+        case 3: list->ItemNodeList(); return; // may have been cached anew: stop using this one
+        default: list->ItemNode(); break;
+        }
+        if (!treskel.HasNodeListCache())
+            return;
+    }
+}
+
+void RunOperation(TTreskel& treskel, FuzzedDataProvider& input) {
+    const std::string path = MakePath(input);
+    switch (input.ConsumeIntegralInRange(0, 13)) {
+    case 0: treskel.SetValue(path, MakeValue(input)); break;
+    case 1: treskel.GetValue(path); break;
+    case 2: treskel.ForceNode(treskel.ExpandPath(path)); break;
+    case 3: treskel.EraseNode(path); break;
+    case 4: treskel.SetNodeEmpty(path); break;
+    case 5: treskel.PasteXML(path, treskel.GetNodeXML(MakePath(input))); break;
+    case 6: treskel.PasteXML(path, input.ConsumeRandomLengthString(128)); break;
+    case 7: Walk(treskel, input); break;
+    case 8: treskel.SetRaiseErrors(!treskel.RaiseErrors()); break;
+    case 9: treskel.AssignNode(treskel.FindNode(treskel.ExpandPath(MakePath(input))), path); break;
+    case 10:
+        treskel.NodeExists(path);
+        treskel.IsValueNode(path);
+        treskel.HasSubNodes(path);
+        treskel.HasAttributes(path);
+        break;
+    case 11: treskel.GetNodeXML(path); break;
+    case 12: {
+        XmlNode node = treskel.GetNode(path);
+        XmlNode found = treskel.FindNode(treskel.ExpandPath(treskel.GetNodePath(node)));
+        Require(!node || found == node || treskel.CurrentPath().front() != '/',
+                "the path of a node leads back to it", path);
+        break;
+    }
+    default:
+        CopyChildNodes(treskel.FindNode(treskel.ExpandPath(path)),
+                       treskel.FindNode(treskel.ExpandPath(MakePath(input))));
+        break;
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzedDataProvider input(data, size);
+    TTreskel treskel;
+    treskel.LoadFromXML(kSample);
+    treskel.SetRaiseErrors(input.ConsumeBool());
+    for (int step = 0; step < 64 && input.remaining_bytes() > 0; ++step) {
+        try {
+            RunOperation(treskel, input);
+        } catch (const Exception&) {
+            // Refusals are reported as the library's own errors; anything else is a finding.
+        }
+    }
+    RequirePathsLeadBack(treskel);
+    treskel::fuzz::RequireRoundTrip(treskel.Document());
+    return 0;
+}
