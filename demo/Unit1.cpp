@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "Dialogs.h"
+#include "DirectReader.h"
 #include "ErrorHandler.h"
 #include "Treskel.h"
 
@@ -12,65 +13,8 @@
 #include <utility>
 
 using namespace treskel;
-
-namespace {
-
-// A node of the file that Button3Click reads, with the path it was reached by, so that a part
-// the file lacks can be named.
-struct Located {
-    XmlNode node;
-    std::string path;
-};
-
-// Reads the sample file through the document layer. Looking something up never creates it, and
-// whatever the file lacks ends the reading with an error that names it.
-class DirectReader {
-public:
-    explicit DirectReader(std::string fileName) : fileName_(std::move(fileName)) {
-        document_.LoadFromFile(fileName_);
-    }
-
-    Located Root() { return {document_.DocumentNode(), ""}; }
-
-    // The first child element of that name.
-    Located Element(const Located& parent, const std::string& name) const {
-        Located child{parent.node.ChildNamed(name), parent.path + "/" + name};
-        if (!child.node || child.node.Kind() != kElementNode)
-            Missing("element", child.path);
-        return child;
-    }
-
-    // The text of the named child element; empty when the element has none.
-    std::string ChildText(const Located& parent, const std::string& name) const {
-        return Element(parent, name).node.Text();
-    }
-
-    // The value of the named attribute, which may be empty.
-    std::string AttributeText(const Located& element, const std::string& name) const {
-        XmlNode attribute = element.node.AttributeNamed(name);
-        if (!attribute)
-            Missing("attribute", element.path + "/@" + name);
-        return attribute.Text();
-    }
-
-private:
-    [[noreturn]] void Missing(const std::string& what, const std::string& path) const {
-        throw Exception("The file \"" + fileName_ + "\" has no " + what + " " + path + ".");
-    }
-
-    std::string fileName_;
-    XmlDocument document_;
-};
-
-// The path of a child among its namesakes, as the path language writes it: Child, Child[1], ...
-std::string IndexedPath(const Located& parent, const XmlNode& child) {
-    std::string path = parent.path + "/" + child.Name();
-    if (std::size_t index = child.IndexAmongNamesakes(); index > 0)
-        path += "[" + std::to_string(index) + "]";
-    return path;
-}
-
-} // namespace
+using treskel::demo::DirectReader;
+using treskel::demo::Located;
 
 TForm1::TForm1(std::string fileName, gui::Dialogs& dialogs, QWidget* parent)
     : QWidget(parent), Button1(AddButton(100, 76, "Button1")),
@@ -179,11 +123,12 @@ void TForm1::Button3Click() {
         const Located my = reader.Element(reader.Element(root, "Family"), "My");
         const std::size_t count = my.node.ChildCount();
         for (std::size_t i = 0; i < count; ++i) {
-            const XmlNode child = my.node.ChildAt(i);
-            if (child.Kind() != kElementNode || child.Name() != "Child")
+            const XmlNode node = my.node.ChildAt(i);
+            if (node.Kind() != kElementNode || node.Name() != "Child")
                 continue;
-            Show(child.Text());
-            Show(reader.AttributeText({child, IndexedPath(my, child)}, "Age"));
+            const Located child = DirectReader::ChildAt(my, node);
+            Show(child.node.Text());
+            Show(reader.AttributeText(child, "Age"));
         }
 
         Show(reader.AttributeText(reader.Element(reader.Element(root, "Family"), "Uncle"), "Age"));
