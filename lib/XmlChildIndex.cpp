@@ -18,15 +18,10 @@ std::string_view DomName(pugi::xml_node node) {
         return "#comment";
     case pugi::node_document:
         return "#document";
-    case pugi::node_doctype: {
-        // pugixml keeps the whole declaration text; its first word is the name.
-        std::string_view text = node.value();
-        auto start = text.find_first_not_of(" \t\r\n");
-        if (start == std::string_view::npos)
-            return {};
-        auto end = text.find_first_of(" \t\r\n[", start);
-        return text.substr(start, end == std::string_view::npos ? end : end - start);
-    }
+    case pugi::node_doctype:
+        // Not the document type's own name, which is the root element's: a path naming the
+        // root element must reach the element.
+        return "#doctype";
     case pugi::node_declaration:
         return "xml";
     default:

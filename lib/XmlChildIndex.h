@@ -15,8 +15,8 @@
 
 namespace treskel {
 
-// The DOM name of a node: tag or target, "#text", "#cdata-section", "#comment", "#document",
-// or the document type's name.
+// The name of a node in paths: tag or target, "#text", "#cdata-section", "#comment",
+// "#document" or "#doctype".
 std::string_view DomName(pugi::xml_node node);
 
 class XmlChildIndex {

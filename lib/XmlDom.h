@@ -41,8 +41,9 @@ public:
 
     explicit operator bool() const { return node_ != nullptr; }
     int Kind() const;
-    // The DOM name: tag name, attribute name, instruction target ("xml" for the declaration),
-    // "#text", "#cdata-section", "#comment", "#document", or the document type's name.
+    // The name: tag name, attribute name, instruction target ("xml" for the declaration),
+    // "#text", "#cdata-section", "#comment", "#document", or "#doctype" (not the document
+    // type's own name, which would hide the root element of the same name from paths).
     std::string Name() const;
     friend bool operator==(const XmlNode& a, const XmlNode& b) {
         return a.node_ == b.node_ && a.attribute_ == b.attribute_;

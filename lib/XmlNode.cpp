@@ -53,6 +53,23 @@ pugi::xml_node Tree(pugi::xml_node_struct* node) {
     return pugi::xml_node(node);
 }
 
+// Removes node with everything below it. pugixml frees a subtree recursively, so a deep one is
+// taken apart from its deepest last leaf upwards, one leaf at a time.
+void RemoveSubtree(pugi::xml_node node) {
+    pugi::xml_node current = node;
+    for (;;) {
+        if (pugi::xml_node child = current.last_child()) {
+            current = child;
+            continue;
+        }
+        pugi::xml_node parent = current.parent();
+        parent.remove_child(current);
+        if (current == node)
+            return;
+        current = parent;
+    }
+}
+
 std::string NormalisedLineBreaks(std::string text) {
     if (text.find('\r') == std::string::npos)
         return text;
@@ -431,7 +448,11 @@ XmlNode XmlNode::AppendCopy(const XmlNode& source) {
 void XmlNode::RemoveChildren() {
     if (!node_ || attribute_)
         return;
-    Tree(node_).remove_children();
+    for (pugi::xml_node child = Tree(node_).first_child(); child;) {
+        pugi::xml_node next = child.next_sibling();
+        RemoveSubtree(child);
+        child = next;
+    }
     document_->impl_->childIndex.Invalidate();
 }
 
@@ -443,7 +464,7 @@ void XmlNode::Remove() {
         pugi::xml_node parent = Tree(node_).parent();
         if (!parent)
             throw Exception("Cannot remove the document node");
-        parent.remove_child(Tree(node_));
+        RemoveSubtree(Tree(node_));
         document_->impl_->childIndex.Invalidate();
     }
     node_ = nullptr;

@@ -1,4 +1,5 @@
 #include "XmlDomImpl.h"
+#include "XmlRawCheck.h"
 
 #include <cstring>
 #include <string>
@@ -157,11 +158,18 @@ void TidyElements(pugi::xml_document& document, const ParseFailure& failure) {
 void ParseXml(pugi::xml_document& target, std::string_view text, pugi::xml_encoding encoding,
               const std::string& origin) {
     ParseFailure failure(text, origin);
+    // The raw checks read UTF-8; text pugixml converts from another encoding is read as is.
+    const bool utf8 = encoding == pugi::encoding_utf8;
+    RawScan scan = utf8 ? ScanRawXml(text) : RawScan{};
+    if (scan.forbidden)
+        failure.At(static_cast<std::ptrdiff_t>(scan.forbidden->offset), scan.forbidden->reason);
     pugi::xml_document parsed;
     pugi::xml_parse_result result =
         parsed.load_buffer(text.data(), text.size(), kParseFlags, encoding);
     if (!result)
         failure.At(result.offset, result.description());
+    if (auto problem = UnreadReference(text, scan.suspectReferences))
+        failure.At(static_cast<std::ptrdiff_t>(problem->offset), problem->reason);
     CheckTopLevel(parsed, failure);
     TidyElements(parsed, failure);
     target = std::move(parsed);

@@ -47,7 +47,8 @@ TEST(XmlDom, KeepsEveryKindOfNodeThroughALoadAndASave) {
     for (XmlNode child = document.DocumentNode().FirstChild(); child; child = child.NextSibling())
         kinds.push_back(child.Kind());
     EXPECT_EQ(kinds, (std::vector<int>{7, 10, 7, 8, 1}));
-    EXPECT_EQ(document.DocumentNode().ChildAt(1).Name(), "家族");
+    EXPECT_EQ(document.DocumentNode().ChildAt(1).Name(), "#doctype");
+    EXPECT_EQ(document.DocumentNode().NthChildNamed("家族", 0), document.DocumentElement());
     EXPECT_EQ(document.DocumentElement().FirstChild().FirstChild().Kind(), kCDataNode);
 }
 

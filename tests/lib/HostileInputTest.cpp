@@ -1,0 +1,158 @@
+// Input written to hurt: each case gives a clear error or the documented neutral result, in
+// bounded time and memory, and leaves the object usable.
+
+#include "TestSupport.h"
+#include "Treskel.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
+
+namespace treskel {
+namespace {
+
+std::string Nested(int depth, const std::string& inner = "") {
+    std::string text;
+    text.reserve(static_cast<std::size_t>(depth) * 7 + inner.size());
+    for (int i = 0; i < depth; ++i)
+        text += "<d>";
+    text += inner;
+    for (int i = 0; i < depth; ++i)
+        text += "</d>";
+    return text;
+}
+
+std::string EntityBomb() {
+    std::string text = "<!DOCTYPE bomb [<!ENTITY e0 \"boom\">";
+    for (int i = 1; i < 10; ++i) {
+        text += "<!ENTITY e" + std::to_string(i) + " \"";
+        for (int j = 0; j < 10; ++j)
+            text += "&e" + std::to_string(i - 1) + ";";
+        text += "\">";
+    }
+    return text + "]><bomb>&e9;</bomb>";
+}
+
+TEST(HostileInput, LoadingRefusesWhatIsNotWellFormedXml) {
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* error; // a part of the message
+    };
+    const Case cases[] = {
+        {"truncated", "<Family><Father>Orv", "line 1"},
+        {"mismatched tags", "<a><b></a></b>", "mismatch"},
+        {"two root elements", "<a/><b/>", "a second root element"},
+        {"invalid element name", "<1a/>", "line 1, column 2"},
+        {"invalid attribute name", "<a 1b=\"x\"/>", "line 1"},
+        {"undefined entity", "<a>\n  &nobody;</a>", "line 2, column 3"},
+        {"undefined entity in an attribute", "<a b=\"&x;\"/>", "in an attribute value"},
+        {"entity expansion bomb", EntityBomb(), "\"&e9;\" is not defined"},
+        {"external entity naming a local file",
+         "<!DOCTYPE a [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><a>&x;</a>",
+         "\"&x;\" is not defined"},
+        {"NUL byte", std::string("<a>x\0y</a>", 10), "the character 0 is not allowed"},
+        {"control character", "<a>\x01</a>", "the character 1 is not allowed"},
+        {"reference to a forbidden character", "<a>&#0;</a>", "\"&#0;\" is not defined"},
+        {"reference to a surrogate", "<a b='&#xD800;'/>", "is not defined"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TTreskel treskel;
+        treskel.LoadFromFile(test::FamilyFile());
+        try {
+            treskel.LoadFromXML(c.text);
+            ADD_FAILURE() << "loaded";
+        } catch (const Exception& error) {
+            std::string message = error.what();
+            EXPECT_NE(message.find(c.error), std::string::npos) << message;
+            EXPECT_EQ(message.find("root:"), std::string::npos) << "a local file was read";
+        }
+        // Usable afterwards: it holds the empty default document and takes new content.
+        treskel.SetValue("/Fresh/@ok", 1);
+        EXPECT_EQ(treskel.GetValueStr("/Fresh/@ok"), "1");
+    }
+}
+
+TEST(HostileInput, ReferencesWhereTheyAreNotReadAreText) {
+    TTreskel treskel;
+    treskel.LoadFromXML("<!DOCTYPE a [<!ENTITY e \"&#38;x\">]><a><!-- &e; --><![CDATA[&e;]]>"
+                        "<?pi &e;?>&amp;&#38;&#x26;&lt;&gt;&quot;&apos;</a>");
+    EXPECT_EQ(treskel.FindNode("/a/#text").Text(), "&&&<>\"'");
+    EXPECT_EQ(treskel.FindNode("/a/#cdata-section").Text(), "&e;");
+}
+
+TEST(HostileInput, HugeDeepAndWideInputStaysUsable) {
+    TTreskel treskel;
+    treskel.SetRaiseErrors(true);
+
+    // 100,000 levels of nesting.
+    treskel.LoadFromXML(Nested(100000, "<leaf>v</leaf>"));
+    std::string deepPath;
+    for (int i = 0; i < 100000; ++i)
+        deepPath += "/d";
+    EXPECT_EQ(treskel.GetValueStr(deepPath + "/leaf"), "v");
+    EXPECT_EQ(treskel.GetNodePath(treskel.FindNode(deepPath + "/leaf")), deepPath + "/leaf");
+    treskel.SetValue(deepPath + "/leaf", "w");
+    EXPECT_NO_THROW(treskel.Document().SaveToXML());
+    treskel.EraseNode("/d/d");
+    EXPECT_FALSE(treskel.NodeExists("/d/d"));
+
+    // A 50 MB attribute value.
+    const std::string big(50u << 20, 'v');
+    treskel.LoadFromXML("<a big=\"" + big + "\"/>");
+    EXPECT_EQ(treskel.GetValueStr("/a/@big").size(), big.size());
+
+    // A path of 1 MB, as one name and as many segments.
+    const std::string longName(1u << 20, 'n');
+    EXPECT_THROW(treskel.GetValue("/a/" + longName), Exception);
+    treskel.SetValue("/a/" + longName, "x");
+    EXPECT_EQ(treskel.GetValueStr("/a/" + longName), "x");
+    std::string manySegments = "/a";
+    while (manySegments.size() < (1u << 20))
+        manySegments += "/s";
+    treskel.SetValue(manySegments, "bottom");
+    EXPECT_EQ(treskel.GetValueStr(manySegments), "bottom");
+    treskel.EraseNode("/a/s");
+    EXPECT_FALSE(treskel.NodeExists("/a/s"));
+}
+
+TEST(HostileInput, AbsurdIndexesAndNulBytesInPathsAndValues) {
+    TTreskel treskel;
+    treskel.LoadFromFile(test::FamilyFile());
+    const std::string before = treskel.Document().SaveToXML();
+    const std::string nul("\0", 1);
+
+    struct Case {
+        const char* what;
+        std::function<void()> action;
+    };
+    const Case cases[] = {
+        {"largest index, read", [&] { treskel.GetValue("/Family/My/Child[2147483647]"); }},
+        {"largest index, write", [&] { treskel.SetValue("/Family/My/Child[2147483647]", 1); }},
+        {"negative index, write", [&] { treskel.SetValue("/Family/My/Child[-1]", 1); }},
+        {"NUL in an element name", [&] { treskel.SetValue("/Family/Fa" + nul + "ther", 1); }},
+        {"NUL in an attribute name", [&] { treskel.SetValue("/Family/@A" + nul, 1); }},
+        {"NUL in a value", [&] { treskel.SetValue("/Family/Father", "Orv" + nul + "ald"); }},
+        {"NUL in pasted text", [&] { treskel.PasteXML("/Family/My", "<a>" + nul + "</a>"); }},
+    };
+    for (bool raise : {false, true}) {
+        treskel.SetRaiseErrors(raise);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (raise ? ", raising" : ""));
+            if (raise)
+                EXPECT_THROW(c.action(), Exception);
+            else
+                EXPECT_NO_THROW(c.action());
+            EXPECT_EQ(treskel.Document().SaveToXML(), before);
+        }
+    }
+    treskel.SetRaiseErrors(false);
+    EXPECT_EQ(treskel.GetValue("/Family/Fa" + nul + "ther"), Variant(""));
+    EXPECT_EQ(treskel.GetValue("/Family/My/Child[2147483648]"), Variant("Mouse II"));
+    EXPECT_EQ(treskel.GetValue("/Family/My/Child[-1]"), Variant(""));
+}
+
+} // namespace
+} // namespace treskel
