@@ -1,4 +1,5 @@
 #include "XmlDomImpl.h"
+#include "XmlEntities.h"
 #include "XmlRawCheck.h"
 
 #include <cstring>
@@ -168,8 +169,21 @@ void ParseXml(pugi::xml_document& target, std::string_view text, pugi::xml_encod
         parsed.load_buffer(text.data(), text.size(), kParseFlags, encoding);
     if (!result)
         failure.At(result.offset, result.description());
-    if (auto problem = UnreadReference(text, scan.suspectReferences))
-        failure.At(static_cast<std::ptrdiff_t>(problem->offset), problem->reason);
+    std::vector<ReadReference> references = ReadReferences(text, scan.suspectReferences);
+    std::string expanded;
+    if (!references.empty()) {
+        // References to entities the document type declares: parse the text with them expanded.
+        pugi::xml_node documentType = parsed.find_child(
+            [](pugi::xml_node child) { return child.type() == pugi::node_doctype; });
+        if (auto problem = ExpandEntities(text, documentType.value(), references, expanded))
+            failure.At(static_cast<std::ptrdiff_t>(problem->offset), problem->reason);
+        ParseFailure expandedFailure(expanded, origin + " (with its entities expanded)");
+        if (auto forbidden = ScanRawXml(expanded).forbidden)
+            expandedFailure.At(static_cast<std::ptrdiff_t>(forbidden->offset), forbidden->reason);
+        result = parsed.load_buffer(expanded.data(), expanded.size(), kParseFlags, encoding);
+        if (!result)
+            expandedFailure.At(result.offset, result.description());
+    }
     CheckTopLevel(parsed, failure);
     TidyElements(parsed, failure);
     target = std::move(parsed);

@@ -1,5 +1,6 @@
 #include "XmlRawCheck.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -43,13 +44,6 @@ bool IsKnownReference(std::string_view text, std::size_t at) {
             return false;
     }
     return digits > 0 && digits < rest.size() && IsXmlChar(value);
-}
-
-std::string ReferenceText(std::string_view text, std::size_t at) {
-    std::size_t end = text.find_first_of("; \t\r\n<&\"'", at + 1);
-    if (end == std::string_view::npos || text[end] != ';' || end - at > 40)
-        return "\"&\"";
-    return "\"" + std::string(text.substr(at, end - at + 1)) + "\"";
 }
 
 // The end (one past) of a construct whose content is not read for references, starting at
@@ -109,27 +103,27 @@ RawScan ScanRawXml(std::string_view text) {
     return scan;
 }
 
-std::optional<RawProblem> UnreadReference(std::string_view text,
+std::string_view ReferenceName(std::string_view text, std::size_t at) {
+    std::size_t end = text.find_first_of("; \t\r\n<&\"'", at + 1);
+    if (end == std::string_view::npos || text[end] != ';' || end == at + 1)
+        return {};
+    return text.substr(at + 1, end - at - 1);
+}
+
+std::vector<ReadReference> ReadReferences(std::string_view text,
                                           const std::vector<std::size_t>& suspects) {
-    if (suspects.empty())
-        return std::nullopt;
+    std::vector<ReadReference> read;
     std::size_t next = 0; // the next suspect to place
     std::size_t i = 0;
     while (i < text.size() && next < suspects.size()) {
         std::size_t tag = text.find('<', i);
-        // Text (and attribute values, inside tags) up to the next markup: a suspect there is
-        // read as a reference.
-        if (tag == std::string_view::npos || suspects[next] < tag)
-            return RawProblem{suspects[next],
-                              "the entity reference " + ReferenceText(text, suspects[next]) +
-                                  " is not defined (only &amp; &lt; &gt; &quot; &apos; and "
-                                  "character references are)"};
-        std::size_t end = SkipUnread(text, tag);
-        if (end == tag) {
-            // A tag: skip it whole, attribute values included, unless a suspect lies in it.
-            std::size_t close = tag + 1;
-            for (char quote = 0; close < text.size(); ++close) {
-                char c = text[close];
+        std::size_t end = tag == std::string_view::npos ? text.size() : SkipUnread(text, tag);
+        bool inTag = false;
+        if (tag != std::string_view::npos && end == tag) {
+            // A tag: up to its ">", quoted attribute values included.
+            end = tag + 1;
+            for (char quote = 0; end < text.size(); ++end) {
+                char c = text[end];
                 if (quote) {
                     if (c == quote)
                         quote = 0;
@@ -139,17 +133,20 @@ std::optional<RawProblem> UnreadReference(std::string_view text,
                     break;
                 }
             }
-            if (suspects[next] < close)
-                return RawProblem{suspects[next], "the entity reference " +
-                                                      ReferenceText(text, suspects[next]) +
-                                                      " in an attribute value is not defined"};
-            end = close + 1;
+            end = std::min(end + 1, text.size());
+            inTag = true;
         }
-        while (next < suspects.size() && suspects[next] < end)
-            ++next; // inside a comment, CDATA section, instruction or the document type
+        // Text up to the markup is read; so are attribute values in a tag; the content of
+        // comments, CDATA sections, instructions and the document type is not.
+        for (; next < suspects.size() && suspects[next] < end; ++next) {
+            if (tag == std::string_view::npos || suspects[next] < tag)
+                read.push_back({suspects[next], false});
+            else if (inTag)
+                read.push_back({suspects[next], true});
+        }
         i = end;
     }
-    return std::nullopt;
+    return read;
 }
 
 } // namespace treskel

@@ -18,17 +18,25 @@ struct RawProblem {
 // The first character XML forbids (a control character; the parser would stop at a NUL), and
 // the offsets of every "&" that does not start a predefined entity or a valid character
 // reference. Such an "&" is an error unless it stands where references are not read (comments,
-// CDATA sections, processing instructions, the document type): see UnreadReference.
+// CDATA sections, processing instructions, the document type): see ReadReferences.
 struct RawScan {
     std::optional<RawProblem> forbidden;
     std::vector<std::size_t> suspectReferences;
 };
 RawScan ScanRawXml(std::string_view text);
 
-// Of the suspect references of a well-formed text, the first that is read as a reference:
-// references to entities other than the five predefined ones are not expanded, and kept as text
-// they would be saved as different text.
-std::optional<RawProblem> UnreadReference(std::string_view text,
+// A suspect reference that is read as one: in text, or in an attribute value.
+struct ReadReference {
+    std::size_t offset;
+    bool inAttribute;
+};
+
+// Of the suspect references of a well-formed text, those read as references: not those inside
+// comments, CDATA sections, processing instructions or the document type.
+std::vector<ReadReference> ReadReferences(std::string_view text,
                                           const std::vector<std::size_t>& suspects);
+
+// The name of the reference at text[at] ("&name;"), empty when it is not "&", a name and ";".
+std::string_view ReferenceName(std::string_view text, std::size_t at);
 
 } // namespace treskel

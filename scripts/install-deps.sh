@@ -8,6 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev libcli11-dev
     clang libclang-rt-dev
+    libxml2-utils
 )
 
 missing=()

@@ -47,15 +47,20 @@ TEST(HostileInput, LoadingRefusesWhatIsNotWellFormedXml) {
         {"invalid element name", "<1a/>", "line 1, column 2"},
         {"invalid attribute name", "<a 1b=\"x\"/>", "line 1"},
         {"undefined entity", "<a>\n  &nobody;</a>", "line 2, column 3"},
-        {"undefined entity in an attribute", "<a b=\"&x;\"/>", "in an attribute value"},
-        {"entity expansion bomb", EntityBomb(), "\"&e9;\" is not defined"},
+        {"undefined entity in an attribute", "<a b=\"&x;\"/>", "\"&x;\" is not defined"},
+        {"bare ampersand", "<a>fish & chips</a>", "does not start a reference"},
+        {"entity expansion bomb", EntityBomb(), "makes it larger than"},
+        {"entity referring to itself", "<!DOCTYPE a [<!ENTITY e \"x&e;\">]><a>&e;</a>",
+         "refers to itself"},
+        {"entity putting \"<\" into an attribute",
+         "<!DOCTYPE a [<!ENTITY e \"<b/>\">]><a x=\"&e;\"/>", "into an attribute value"},
         {"external entity naming a local file",
          "<!DOCTYPE a [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><a>&x;</a>",
-         "\"&x;\" is not defined"},
+         "external entities are never read"},
         {"NUL byte", std::string("<a>x\0y</a>", 10), "the character 0 is not allowed"},
         {"control character", "<a>\x01</a>", "the character 1 is not allowed"},
-        {"reference to a forbidden character", "<a>&#0;</a>", "\"&#0;\" is not defined"},
-        {"reference to a surrogate", "<a b='&#xD800;'/>", "is not defined"},
+        {"reference to a forbidden character", "<a>&#0;</a>", "XML allows at line 1, column 4"},
+        {"reference to a surrogate", "<a b='&#xD800;'/>", "XML allows at line 1, column 7"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -73,6 +78,22 @@ TEST(HostileInput, LoadingRefusesWhatIsNotWellFormedXml) {
         treskel.SetValue("/Fresh/@ok", 1);
         EXPECT_EQ(treskel.GetValueStr("/Fresh/@ok"), "1");
     }
+}
+
+TEST(HostileInput, EntitiesDeclaredInTheDocumentTypeAreExpanded) {
+    TTreskel treskel;
+    treskel.LoadFromXML("<!DOCTYPE a [\n"
+                        "  <!ENTITY name \"fran&#231;ais\">\n"
+                        "  <!-- <!ENTITY name \"ignored\"> -->\n"
+                        "  <!ENTITY quote '\"&name;\"'>\n"
+                        "  <!ENTITY markup \"<b>&name;</b>\">\n"
+                        "]>\n"
+                        "<a lang=\"&quote;\">&name; &markup;</a>");
+    EXPECT_EQ(treskel.GetValueStr("/a/@lang"), "\"français\"");
+    EXPECT_EQ(treskel.GetValueStr("/a/b"), "français");
+    EXPECT_EQ(treskel.FindNode("/a/#text").Text(), "français ");
+    // The document type is kept, so the saved document declares what it always did.
+    EXPECT_NE(treskel.Document().SaveToXML().find("<!ENTITY markup"), std::string::npos);
 }
 
 TEST(HostileInput, ReferencesWhereTheyAreNotReadAreText) {

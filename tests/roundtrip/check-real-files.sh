@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Loads and saves real XML files (those under /usr/share, up to a size) with the document layer
+# and compares each reloaded document with the original in canonical form (xmllint --c14n),
+# with white-space-only text between markup removed from both. Files that xmllint itself
+# cannot read are skipped. Fails when any file that xmllint reads does not come back the same.
+#   check-real-files.sh RESAVE_TOOL [MAX_FILES]
+set -uo pipefail
+
+resave=$1
+max_files=${2:-400}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+canonical() {
+    # Relative DTDs of the original are looked up beside it, for the resaved copy too.
+    xmllint --nonet --path "$2" --c14n "$1" 2>/dev/null | perl -0pe 's/>\s+</></g'
+}
+
+checked=0 passed=0 skipped=0
+failures=()
+while IFS= read -r -d '' file; do
+    ((checked >= max_files)) && break
+    directory=$(dirname "$file")
+    if ! canonical "$file" "$directory" > "$work/original"; then
+        skipped=$((skipped + 1))
+        continue
+    fi
+    checked=$((checked + 1))
+    if ! "$resave" "$file" "$work/saved.xml" 2> "$work/error"; then
+        failures+=("$file: $(head -c 300 "$work/error")")
+        continue
+    fi
+    if canonical "$work/saved.xml" "$directory" > "$work/resaved" && cmp -s "$work/original" "$work/resaved"; then
+        passed=$((passed + 1))
+    else
+        failures+=("$file: differs after a load and a save")
+    fi
+done < <(find /usr/share -name '*.xml' -type f -size -1000k -print0 2>/dev/null | sort -z)
+
+echo "real XML files: $checked checked, $passed came back the same, $skipped skipped (xmllint cannot read them)"
+for failure in "${failures[@]}"; do
+    echo "FAILED $failure"
+done
+((checked >= 200)) || { echo "fewer than 200 files to check"; exit 1; }
+((${#failures[@]} == 0))
