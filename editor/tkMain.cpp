@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -86,10 +87,8 @@ TfrmTreskelEditor::~TfrmTreskelEditor() = default;
 void TfrmTreskelEditor::CreateControls() {
     btnLoad = NewButton(QStringLiteral("btnLoad"), QStringLiteral("Load XML"),
                         QStyle::SP_DialogOpenButton, this);
-    btnLoad->setShortcut(QKeySequence::Open);
     btnSave = NewButton(QStringLiteral("btnSave"), QStringLiteral("Save XML"),
                         QStyle::SP_DialogSaveButton, this);
-    btnSave->setShortcut(QKeySequence::Save);
 
     Label2 = NewLabel(QStringLiteral("Label2"), QStringLiteral("FileName"), this);
     edFileName = NewField(QStringLiteral("edFileName"), this);
@@ -132,6 +131,7 @@ void TfrmTreskelEditor::CreateControls() {
     edXMLSource->setFont(TreeFont());
     edXMLSource->setLineWrapMode(QPlainTextEdit::NoWrap);
     edXMLSource->setTabChangesFocus(false); // accepts the Tab key
+    edXMLSource->setTabStopDistance(QFontMetricsF(edXMLSource->font()).horizontalAdvance(' ') * 4);
     edXMLSource->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     edXMLSource->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QPalette sourcePalette = edXMLSource->palette();
@@ -229,8 +229,12 @@ void TfrmTreskelEditor::ConnectEvents() {
     onTree(QKeySequence::Paste, &TfrmTreskelEditor::mniPasteClick);
     onTree(QKeySequence::Delete, &TfrmTreskelEditor::mniEraseNodeClick);
 
-    auto* refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    connect(refresh, &QShortcut::activated, this, [this] { Handle([this] { RefreshTree(); }); });
+    auto onWindow = [this](const QKeySequence& key, auto command) {
+        connect(new QShortcut(key, this), &QShortcut::activated, this, command);
+    };
+    onWindow(QKeySequence::Open, [this] { btnLoadClick(); });
+    onWindow(QKeySequence::Save, [this] { btnSaveClick(); });
+    onWindow(QKeySequence(Qt::Key_F5), [this] { Handle([this] { RefreshTree(); }); });
 }
 
 bool TfrmTreskelEditor::eventFilter(QObject* watched, QEvent* event) {

@@ -7,6 +7,7 @@ packages=(
     libpugixml-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev libcli11-dev
+    fonts-wqy-microhei
 )
 
 missing=()

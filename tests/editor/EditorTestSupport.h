@@ -133,6 +133,14 @@ public:
         }
         return Item(way);
     }
+    // Expands the item reached as by Reveal and gives the captions of its items.
+    QStringList Expand(const QStringList& captions) const {
+        QTreeWidgetItem* item = Reveal(captions);
+        if (!item)
+            return {QStringLiteral("(no such item)")};
+        item->setExpanded(true);
+        return Captions(item);
+    }
     static QStringList Captions(const QTreeWidgetItem* item) {
         QStringList captions;
         for (int index = 0; index < item->childCount(); ++index)
