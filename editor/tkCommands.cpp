@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QScopeGuard>
 
 namespace treskel::editor {
 namespace {
@@ -101,7 +102,13 @@ void TfrmTreskelEditor::mniPasteClick() {
     Handle([this] {
         const std::string text = QGuiApplication::clipboard()->text().toStdString();
         RequireXml(text);
-        Edit([&] { FTreskel->PasteXML(PathText(), text); });
+        Edit([&] {
+            // What the paste cannot copy (elements or attributes into an attribute) is
+            // reported rather than dropped in silence.
+            FTreskel->SetRaiseErrors(true);
+            const auto quiet = qScopeGuard([this] { FTreskel->SetRaiseErrors(false); });
+            FTreskel->PasteXML(PathText(), text);
+        });
     });
 }
 

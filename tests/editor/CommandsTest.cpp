@@ -226,6 +226,20 @@ private slots:
         QVERIFY(!editor->window->isWindowModified());
     }
 
+    void pasteIntoAnAttribute() {
+        // A text element gives its text.
+        editor->Command({"Family", "Father = 'Orvald'"}, "mniCopy");
+        editor->Command({"Family", "My", "@Name = 'Mouse'"}, "mniPaste");
+        QCOMPARE(editor->SelectedCaptions(), (QStringList{"Family", "My", "@Name = 'Orvald'"}));
+        QCOMPARE(editor->dialogs.errors, QStringList{});
+
+        // Attributes and elements do not fit into an attribute: the failure is shown.
+        editor->Command({"Family", "My", "Wife = 'Cat'"}, "mniCopy");
+        editor->Command({"Family", "My", "@Name = 'Orvald'"}, "mniPaste");
+        QCOMPARE(editor->dialogs.errors.size(), 1);
+        QVERIFY(editor->Item({"Family", "My", "Wife = 'Cat'"}));
+    }
+
     void nodeSetEmpty() {
         editor->Command({"Family", "My"}, "mniNodeSetEmpty");
         QCOMPARE(editor->SelectedCaptions(), (QStringList{"Family", "My"}));
