@@ -9,6 +9,7 @@ packages=(
     qt6-base-dev libcli11-dev
     clang libclang-rt-dev
     libxml2-utils
+    fonts-wqy-microhei
 )
 
 missing=()

@@ -1,0 +1,324 @@
+// The commands: Enter in the path and value fields, the node menu and its commands, the tree's
+// keys, and the default error handler.
+
+#include "EditorTestSupport.h"
+
+using treskel::test::EditorHarness;
+
+class CommandsTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<EditorHarness> editor;
+
+private slots:
+    void init() {
+        editor = std::make_unique<EditorHarness>();
+        editor->Load(treskel::test::FamilyFile());
+    }
+    void cleanup() { editor.reset(); }
+
+    void enterInThePathField_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QStringList>("selected");
+        QTest::addColumn<QString>("shownPath");
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<QString>("lastOfFamily");
+        QTest::newRow("empty path") << ""
+                                    << "x" << QStringList{} << "/" << false << "Uncle";
+        QTest::newRow("existing element")
+            << "/Family/My"
+            << "x" << QStringList{"Family", "My"} << "/Family/My" << false << "Uncle";
+        QTest::newRow("new element") << "/Family/Nobody"
+                                     << "x" << QStringList{"Family", "Nobody = 'x'"}
+                                     << "/Family/Nobody" << true << "Nobody = 'x'";
+        QTest::newRow("new element, empty value") << "/Family/Nobody"
+                                                  << "" << QStringList{"Family", "Nobody = ''"}
+                                                  << "/Family/Nobody" << true << "Nobody = ''";
+        QTest::newRow("new attribute on a new element")
+            << "/Family/Aunt/@Age"
+            << "40" << QStringList{"Family", "Aunt", "@Age = '40'"} << "/Family/Aunt/@Age" << true
+            << "Aunt";
+    }
+    void enterInThePathField() {
+        QFETCH(QString, path);
+        QFETCH(QString, value);
+        QFETCH(bool, changed);
+        const QString before = editor->DocumentXml();
+        editor->NodeText()->setText(value);
+        editor->Enter(editor->XPath(), path);
+
+        QTEST(editor->SelectedCaptions(), "selected");
+        QTEST(editor->XPath()->text(), "shownPath");
+        QCOMPARE(editor->window->isWindowModified(), changed);
+        QTEST(editor->Expand({"Family"}).last(), "lastOfFamily");
+        QCOMPARE(editor->DocumentXml() != before, changed);
+    }
+
+    void contextMarkerMovesTheContextOnce() {
+        editor->Enter(editor->XPath(), QStringLiteral("/Family/My//"));
+        // No item is written with the marker, so the top-level item is selected.
+        QCOMPARE(editor->XPath()->text(), QStringLiteral("/"));
+        editor->Enter(editor->XPath(), QStringLiteral("Wife//"));
+        QVERIFY(!editor->window->isWindowModified()); // found, not created
+        // Paths are now shown relative to /Family/My/Wife.
+        editor->Click({"Family", "My", "Wife = 'Cat'", "@Age = '23'"});
+        QCOMPARE(editor->XPath()->text(), QStringLiteral("@Age"));
+        QCOMPARE(editor->NodeText()->text(), QStringLiteral("23"));
+        editor->Click({"Family", "My", "Wife = 'Cat'"});
+        QCOMPARE(editor->XPath()->text(), QString());
+        QCOMPARE(editor->Source()->toPlainText(), QStringLiteral("<Wife Age=\"23\">Cat</Wife>"));
+        editor->Click({"Family", "Father = 'Orvald'"});
+        QCOMPARE(editor->XPath()->text(), QStringLiteral("/Family/Father"));
+    }
+
+    void enterInTheValueField_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QStringList>("selected");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("attribute")
+            << "/Family/My/@Age" << QStringList{"Family", "My", "@Age = '26'"}
+            << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("keypad Enter with Shift")
+            << "/Family/Father" << QStringList{"Family", "Father = '26'"} << int(Qt::Key_Enter)
+            << int(Qt::ShiftModifier);
+        QTest::newRow("missing path is created")
+            << "/Family/Uncle/Son" << QStringList{"Family", "Uncle", "Son = '26'"}
+            << int(Qt::Key_Return) << int(Qt::NoModifier);
+    }
+    void enterInTheValueField() {
+        QFETCH(QString, path);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        editor->XPath()->setText(path);
+        editor->NodeText()->setText(QStringLiteral("26"));
+        QTest::keyClick(editor->NodeText(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+        QTEST(editor->SelectedCaptions(), "selected");
+        QCOMPARE(editor->XPath()->text(), path);
+        QCOMPARE(editor->NodeText()->text(), QStringLiteral("26"));
+        QVERIFY(editor->window->isWindowModified());
+    }
+
+    void otherKeysOnlyEditTheField() {
+        editor->Click({"Family", "Father = 'Orvald'"});
+        const QString before = editor->Source()->toPlainText();
+        QTest::keyClicks(editor->XPath(), QStringLiteral("/X"));
+        QTest::keyClick(editor->XPath(), Qt::Key_Tab);
+        QTest::keyClicks(editor->NodeText(), QStringLiteral("abc"));
+        QTest::keyClick(editor->NodeText(), Qt::Key_Escape);
+        QCOMPARE(editor->XPath()->text(), QStringLiteral("/Family/Father/X"));
+        QCOMPARE(editor->NodeText()->text(), QStringLiteral("Orvaldabc"));
+        QCOMPARE(editor->Item({"Family"})->childCount(), 4);
+        QCOMPARE(editor->SelectedCaptions(), (QStringList{"Family", "Father = 'Orvald'"}));
+        QCOMPARE(editor->Source()->toPlainText(), before);
+        QVERIFY(!editor->window->isWindowModified());
+    }
+
+    void nodeMenuShowsOnlyOverTheSelectedCaption_data() {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("selected caption") << "caption" << true;
+        QTest::newRow("beside the caption") << "beside" << false;
+        QTest::newRow("another item") << "other" << false;
+        QTest::newRow("empty space") << "empty" << false;
+        QTest::newRow("keyboard request") << "keyboard" << false;
+    }
+    void nodeMenuShowsOnlyOverTheSelectedCaption() {
+        QFETCH(QString, where);
+        editor->Click({"Family", "My"});
+        QTreeWidgetItem* my = editor->Tree()->SelectedItem();
+        const QRect caption = editor->Tree()->CaptionRect(my);
+        QWidget* viewport = editor->Tree()->viewport();
+        if (where == "caption")
+            editor->RequestMenu(caption.center());
+        else if (where == "beside")
+            editor->RequestMenu(QPoint(caption.right() + 20, caption.center().y()));
+        else if (where == "other")
+            editor->RequestMenu(editor->CaptionCentre(editor->Item({"Family", "Uncle"})));
+        else if (where == "empty")
+            editor->RequestMenu(QPoint(5, viewport->height() - 5));
+        else
+            editor->RequestMenu(caption.center(), QContextMenuEvent::Keyboard);
+        QTEST(editor->NodeMenu()->isVisible(), "shown");
+        editor->NodeMenu()->hide();
+    }
+
+    void rightClickLeavesTheSelection() {
+        editor->Click({"Family", "My"});
+        QTreeWidgetItem* uncle = editor->Item({"Family", "Uncle"});
+        QTest::mouseClick(editor->Tree()->viewport(), Qt::RightButton, {},
+                          editor->CaptionCentre(uncle));
+        QCOMPARE(editor->SelectedCaptions(), (QStringList{"Family", "My"}));
+        QCOMPARE(editor->XPath()->text(), QStringLiteral("/Family/My"));
+    }
+
+    void nodeMenuItems() {
+        QMenu* menu = editor->NodeMenu();
+        QStringList captions;
+        for (QAction* item : menu->actions())
+            captions.append(item->isSeparator() ? QStringLiteral("-") : item->text());
+        QCOMPARE(captions, (QStringList{"Copy", "Paste", "-", "Node Set Empty", "Erase Node"}));
+        QVERIFY(menu->actions().at(2) == editor->MenuItem("N1"));
+        QVERIFY(editor->MenuItem("mniCopy") && editor->MenuItem("mniPaste") &&
+                editor->MenuItem("mniNodeSetEmpty") && editor->MenuItem("mniEraseNode"));
+    }
+
+    void copyPutsTheNodesXmlOnTheClipboard() {
+        EditorHarness::SetClipboard(QStringLiteral("old"));
+        editor->Command({}, "mniCopy");
+        QCOMPARE(EditorHarness::Clipboard(), editor->Source()->toPlainText());
+        QVERIFY(EditorHarness::Clipboard().startsWith("<?xml"));
+        editor->Command({"Family", "Father = 'Orvald'"}, "mniCopy");
+        QCOMPARE(EditorHarness::Clipboard(), QStringLiteral("<Father>Orvald</Father>"));
+        QVERIFY(!editor->window->isWindowModified());
+    }
+
+    void pasteFillsTheNodeFromTheClipboard() {
+        editor->Command({"Family", "My"}, "mniCopy");
+        editor->Command({"Family", "Mother = 'Sunnet'"}, "mniPaste");
+
+        QCOMPARE(editor->SelectedCaptions(), (QStringList{"Family", "Mother"}));
+        QCOMPARE(editor->Source()->toPlainText(),
+                 QStringLiteral("<Mother Name=\"Mouse\" Age=\"25\">\n"
+                                "\t<Wife Age=\"23\">Cat</Wife>\n"
+                                "\t<Child Age=\"1\">Mouse II</Child>\n"
+                                "\t<Child Age=\"15\">Mickey Mouse</Child>\n"
+                                "\t<Child Age=\"14\">Donald Duck</Child>\n"
+                                "</Mother>"));
+        editor->Click({"Family", "My"});
+        QVERIFY(editor->Source()->toPlainText().startsWith("<My Name=\"Mouse\" Age=\"25\">"));
+        QVERIFY(editor->window->isWindowModified());
+
+        // A text element's XML gives its text.
+        editor->Command({"Family", "Father = 'Orvald'"}, "mniCopy");
+        editor->Command({"Family", "Uncle", "Wife = 'Brisa'"}, "mniPaste");
+        QCOMPARE(editor->SelectedCaptions(), (QStringList{"Family", "Uncle", "Wife = 'Orvald'"}));
+    }
+
+    void pasteOfTextThatIsNotXmlChangesNothing_data() {
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("plain text") << "Orvald"
+                                    << "line 1, column 1";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("broken XML") << "<a>\n<b></a>"
+                                    << "line 2";
+        QTest::newRow("copied attribute") << "Name=\"Mouse\""
+                                          << "line 1";
+        QTest::newRow("comment alone") << "<!-- note -->"
+                                       << "";
+    }
+    void pasteOfTextThatIsNotXmlChangesNothing() {
+        QFETCH(QString, clipboard);
+        QFETCH(QString, reason);
+        const QString before = editor->DocumentXml();
+        EditorHarness::SetClipboard(clipboard);
+        editor->Command({"Family", "My"}, "mniPaste");
+
+        QCOMPARE(editor->dialogs.errors.size(), 1);
+        const QString error = editor->dialogs.errors.first();
+        QVERIFY2(error.startsWith("The clipboard holds no XML"), qPrintable(error));
+        QVERIFY2(error.contains(reason), qPrintable(error));
+        QCOMPARE(editor->DocumentXml(), before);
+        QVERIFY(!editor->window->isWindowModified());
+    }
+
+    void pasteIntoAnAttribute() {
+        // A text element gives its text.
+        editor->Command({"Family", "Father = 'Orvald'"}, "mniCopy");
+        editor->Command({"Family", "My", "@Name = 'Mouse'"}, "mniPaste");
+        QCOMPARE(editor->SelectedCaptions(), (QStringList{"Family", "My", "@Name = 'Orvald'"}));
+        QCOMPARE(editor->dialogs.errors, QStringList{});
+
+        // Attributes and elements do not fit into an attribute: the failure is shown.
+        editor->Command({"Family", "My", "Wife = 'Cat'"}, "mniCopy");
+        editor->Command({"Family", "My", "@Name = 'Orvald'"}, "mniPaste");
+        QCOMPARE(editor->dialogs.errors.size(), 1);
+        QVERIFY(editor->Item({"Family", "My", "Wife = 'Cat'"}));
+    }
+
+    void nodeSetEmpty() {
+        editor->Command({"Family", "My"}, "mniNodeSetEmpty");
+        QCOMPARE(editor->SelectedCaptions(), (QStringList{"Family", "My"}));
+        QCOMPARE(editor->Expand({"Family", "My"}), (QStringList{"@Name = 'Mouse'", "@Age = '25'"}));
+        QVERIFY(editor->window->isWindowModified());
+
+        editor->Command({"Family", "My", "@Age = '25'"}, "mniNodeSetEmpty");
+        QCOMPARE(editor->SelectedCaptions(), (QStringList{"Family", "My", "@Age = ''"}));
+        QCOMPARE(editor->NodeText()->text(), QString());
+
+        editor->Command({}, "mniNodeSetEmpty");
+        QCOMPARE(editor->Tree()->topLevelItemCount(), 1);
+        QCOMPARE(editor->Tree()->topLevelItem(0)->childCount(), 0);
+        QCOMPARE(editor->XPath()->text(), QStringLiteral("/"));
+        QCOMPARE(editor->dialogs.errors, QStringList{});
+    }
+
+    void eraseNode_data() {
+        QTest::addColumn<QStringList>("item");
+        QTest::addColumn<QStringList>("selected");
+        QTest::addColumn<QString>("shownPath");
+        QTest::addColumn<QStringList>("itemsOfSelected");
+        QTest::newRow("namesake") << QStringList{"Family", "My", "Child[1] = 'Mickey Mouse'"}
+                                  << QStringList{"Family", "My"} << "/Family/My"
+                                  << QStringList{"@Name = 'Mouse'", "@Age = '25'", "Wife = 'Cat'",
+                                                 "Child = 'Mouse II'", "Child[1] = 'Donald Duck'"};
+        QTest::newRow("attribute stays")
+            << QStringList{"Family", "Uncle", "@Sex = 'Male'"} << QStringList{"Family", "Uncle"}
+            << "/Family/Uncle" << QStringList{"@Age = '35'", "@Sex = 'Male'", "Wife = 'Brisa'"};
+        QTest::newRow("document node stays")
+            << QStringList{} << QStringList{} << "/" << QStringList{"xml", "Family"};
+        QTest::newRow("document element")
+            << QStringList{"Family"} << QStringList{} << "/" << QStringList{"xml"};
+    }
+    void eraseNode() {
+        QFETCH(QStringList, item);
+        editor->Command(item, "mniEraseNode");
+        QTEST(editor->SelectedCaptions(), "selected");
+        QTEST(editor->XPath()->text(), "shownPath");
+        QTEST(EditorHarness::Captions(editor->Tree()->SelectedItem()), "itemsOfSelected");
+        QVERIFY(editor->Tree()->SelectedItem()->isExpanded());
+        QCOMPARE(editor->dialogs.errors, QStringList{});
+    }
+
+    void menuActsOnTheItemItWasOpenedOn() {
+        // The keyboard moves the selection without showing the item in the fields; the menu,
+        // opened over the selected item, acts on that item and not on the one shown before.
+        editor->Click({"Family", "Father = 'Orvald'"});
+        QTest::keyClick(editor->Tree(), Qt::Key_Down);
+        editor->ChooseFromMenu(editor->Tree()->SelectedItem(), "mniEraseNode");
+        QCOMPARE(editor->Expand({"Family"}), (QStringList{"Father = 'Orvald'", "My", "Uncle"}));
+    }
+
+    void treeKeysActOnTheSelectedItem() {
+        editor->Click({"Family", "Father = 'Orvald'"});
+        QTest::keyClick(editor->Tree(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(EditorHarness::Clipboard(), QStringLiteral("<Father>Orvald</Father>"));
+
+        QTest::keyClick(editor->Tree(), Qt::Key_Down);
+        QTest::keyClick(editor->Tree(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(editor->SelectedCaptions(), (QStringList{"Family", "Mother = 'Orvald'"}));
+
+        QTest::keyClick(editor->Tree(), Qt::Key_Delete);
+        QCOMPARE(editor->Expand({"Family"}), (QStringList{"Father = 'Orvald'", "My", "Uncle"}));
+        QCOMPARE(editor->SelectedCaptions(), (QStringList{"Family"}));
+    }
+
+    void errorsAreShownAndTheWindowGoesOn() {
+        editor->dialogs.saveAnswers.enqueue(editor->dir.filePath("missing-folder/out.xml"));
+        QTest::mouseClick(editor->Button("btnSave"), Qt::LeftButton);
+        QCOMPARE(editor->dialogs.errors.size(), 1);
+        QVERIFY2(editor->dialogs.errors.first().contains("missing-folder"),
+                 qPrintable(editor->dialogs.errors.first()));
+        QCOMPARE(editor->FileName()->text(), treskel::test::FamilyFile());
+
+        editor->Enter(editor->XPath(), QStringLiteral("/Family/Father"));
+        QCOMPARE(editor->NodeText()->text(), QStringLiteral("Orvald"));
+    }
+};
+
+QTEST_MAIN(CommandsTest)
+#include "CommandsTest.moc"

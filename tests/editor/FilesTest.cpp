@@ -1,0 +1,196 @@
+// Loading and saving files, and unsaved changes.
+
+#include "EditorTestSupport.h"
+
+#include <QCloseEvent>
+
+using treskel::test::EditorHarness;
+using Choice = treskel::gui::Dialogs::Choice;
+
+class FilesTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<EditorHarness> editor;
+
+    // Makes a change that must be saved: a new element Son under Uncle.
+    void Change() const {
+        editor->NodeText()->setText(QStringLiteral("Leo"));
+        editor->Enter(editor->XPath(), QStringLiteral("/Family/Uncle/Son"));
+        QVERIFY(editor->window->isWindowModified());
+    }
+
+private slots:
+    void init() { editor = std::make_unique<EditorHarness>(); }
+    void cleanup() { editor.reset(); }
+
+    void startsEmpty() {
+        QCOMPARE(editor->Tree()->topLevelItemCount(), 0);
+        QCOMPARE(editor->FileName()->text(), QString());
+        QCOMPARE(editor->XPath()->text(), QString());
+        QCOMPARE(editor->Source()->toPlainText(), QString());
+        // The title carries the modified mark only while the document has unsaved changes.
+        QCOMPARE(editor->window->windowTitle(), QStringLiteral("Treskel Editor[*]"));
+        QVERIFY(!editor->window->isWindowModified());
+    }
+
+    void loadAsksForAFileAndShowsIt() {
+        editor->XPath()->setText(QStringLiteral("/Family/Father"));
+        editor->Load(treskel::test::FamilyFile());
+
+        QCOMPARE(editor->dialogs.openRequests.size(), 1);
+        QCOMPARE(editor->dialogs.openRequests[0].title, QStringLiteral("Load XML File"));
+        QCOMPARE(editor->dialogs.openRequests[0].filter,
+                 QStringLiteral("XML File (*.xml);;Any File (*.*)"));
+        QCOMPARE(editor->dialogs.openRequests[0].preset, QString());
+        QCOMPARE(editor->FileName()->text(), treskel::test::FamilyFile());
+        // The selection follows the path field.
+        QCOMPARE(editor->SelectedCaptions(), (QStringList{"Family", "Father = 'Orvald'"}));
+        QCOMPARE(editor->dialogs.errors, QStringList{});
+
+        // The dialog offers the name chosen last; cancelling it changes nothing.
+        QTest::mouseClick(editor->Button("btnLoad"), Qt::LeftButton);
+        QCOMPARE(editor->dialogs.openRequests[1].preset, treskel::test::FamilyFile());
+        QCOMPARE(editor->FileName()->text(), treskel::test::FamilyFile());
+        QCOMPARE(editor->SelectedCaptions(), (QStringList{"Family", "Father = 'Orvald'"}));
+    }
+
+    void loadClearsTheContext() {
+        editor->Load(treskel::test::FamilyFile());
+        editor->Enter(editor->XPath(), QStringLiteral("/Family//Father"));
+        editor->Click({"Family", "My"});
+        QCOMPARE(editor->XPath()->text(), QStringLiteral("My"));
+        editor->Load(treskel::test::FamilyFile());
+        editor->Click({"Family", "My"});
+        QCOMPARE(editor->XPath()->text(), QStringLiteral("/Family/My"));
+    }
+
+    void failedLoadKeepsEverything_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content"); // none: the file is not made
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing file") << "missing.xml" << QByteArray() << "";
+        QTest::newRow("not XML") << "notes.xml" << QByteArray("just some notes") << "line 1";
+        QTest::newRow("broken XML")
+            << "broken.xml" << QByteArray("<a>\n  <b>\n</a>\n") << "line 3, column";
+    }
+    void failedLoadKeepsEverything() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
+        const QString good = editor->dir.filePath(QStringLiteral("good.xml"));
+        QFile::copy(treskel::test::FamilyFile(), good);
+        editor->Load(good);
+        editor->Click({"Family", "My"});
+        const QString source = editor->Source()->toPlainText();
+
+        const QString bad = editor->dir.filePath(name);
+        if (!content.isNull())
+            treskel::test::WriteFile(bad, content);
+        editor->Load(bad);
+
+        QCOMPARE(editor->dialogs.errors.size(), 1);
+        const QString error = editor->dialogs.errors.first();
+        QVERIFY2(error.contains(bad), qPrintable(error));
+        QVERIFY2(error.contains(reason), qPrintable(error));
+        QCOMPARE(editor->FileName()->text(), good);
+        QCOMPARE(editor->SelectedCaptions(), (QStringList{"Family", "My"}));
+        QCOMPARE(editor->Source()->toPlainText(), source);
+
+        // A save afterwards writes the document that was kept, not an empty one.
+        editor->dialogs.saveAnswers.enqueue(good);
+        QTest::mouseClick(editor->Button("btnSave"), Qt::LeftButton);
+        QCOMPARE(treskel::test::ReadFile(good),
+                 treskel::test::ReadFile(treskel::test::FamilyFile()));
+    }
+
+    void saveWritesTheDocumentAndKeepsTheView() {
+        editor->Load(treskel::test::FamilyFile());
+        Change();
+        const QString target = editor->dir.filePath(QStringLiteral("out"));
+        treskel::test::WriteFile(target, "old content");
+        editor->dialogs.saveAnswers.enqueue(target);
+        QTest::mouseClick(editor->Button("btnSave"), Qt::LeftButton);
+
+        QCOMPARE(editor->dialogs.saveRequests.size(), 1);
+        QCOMPARE(editor->dialogs.saveRequests[0].title, QStringLiteral("Save XML File"));
+        QCOMPARE(editor->dialogs.saveRequests[0].filter,
+                 QStringLiteral("XML File (*.xml);;Any File (*.*)"));
+        QCOMPARE(editor->dialogs.saveRequests[0].preset, treskel::test::FamilyFile());
+        QCOMPARE(editor->FileName()->text(), target); // no extension added
+        QVERIFY(!editor->window->isWindowModified());
+        QCOMPARE(editor->SelectedCaptions(), (QStringList{"Family", "Uncle", "Son = 'Leo'"}));
+        QCOMPARE(editor->XPath()->text(), QStringLiteral("/Family/Uncle/Son"));
+
+        treskel::TTreskel saved;
+        saved.LoadFromFileAtomically(target.toStdString());
+        QCOMPARE(saved.GetValueStr("/Family/Uncle/Son"), std::string("Leo"));
+        QCOMPARE(saved.GetValueStr("/Family/My/Child[2]"), std::string("Donald Duck"));
+
+        // Cancelling the dialog saves nothing.
+        QTest::mouseClick(editor->Button("btnSave"), Qt::LeftButton);
+        QCOMPARE(editor->dialogs.saveRequests[1].preset, target);
+        QCOMPARE(editor->FileName()->text(), target);
+    }
+
+    void keyboardShortcutsLoadSaveAndRefresh() {
+        editor->dialogs.openAnswers.enqueue(treskel::test::FamilyFile());
+        QTest::keyClick(editor->window.get(), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(editor->FileName()->text(), treskel::test::FamilyFile());
+
+        QTest::keyClick(editor->window.get(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(editor->dialogs.saveRequests.size(), 1);
+
+        editor->XPath()->setText(QStringLiteral("/Family/Mother"));
+        QTest::keyClick(editor->window.get(), Qt::Key_F5);
+        QCOMPARE(editor->SelectedCaptions(), (QStringList{"Family", "Mother = 'Sunnet'"}));
+    }
+
+    void unsavedChangesAskBeforeClosing_data() {
+        QTest::addColumn<bool>("change");
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<bool>("saveDialogAnswers");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("unchanged") << false << 0 << false << true << false;
+        QTest::newRow("discard") << true << int(Choice::Discard) << false << true << false;
+        QTest::newRow("cancel") << true << int(Choice::Cancel) << false << false << false;
+        QTest::newRow("save") << true << int(Choice::Save) << true << true << true;
+        QTest::newRow("save, dialog cancelled")
+            << true << int(Choice::Save) << false << false << false;
+    }
+    void unsavedChangesAskBeforeClosing() {
+        QFETCH(bool, change);
+        QFETCH(int, choice);
+        QFETCH(bool, saveDialogAnswers);
+        editor->Load(treskel::test::FamilyFile());
+        if (change)
+            Change();
+        QCOMPARE(editor->window->isWindowModified(), change);
+        editor->dialogs.choices.enqueue(Choice(choice));
+        const QString target = editor->dir.filePath(QStringLiteral("saved.xml"));
+        if (saveDialogAnswers)
+            editor->dialogs.saveAnswers.enqueue(target);
+
+        QTEST(editor->window->close(), "closed");
+        QCOMPARE(editor->dialogs.questions.size(), change ? 1 : 0);
+        QTEST(QFile::exists(target), "saved");
+    }
+
+    void unsavedChangesAskBeforeLoading() {
+        editor->Load(treskel::test::FamilyFile());
+        Change();
+        editor->dialogs.choices.enqueue(Choice::Cancel);
+        editor->Load(treskel::test::FamilyFile());
+        QCOMPARE(editor->dialogs.questions.size(), 1);
+        QCOMPARE(editor->dialogs.openRequests.size(), 1); // the load stopped at the question
+        QVERIFY(editor->Reveal({"Family", "Uncle", "Son = 'Leo'"}));
+
+        editor->dialogs.choices.enqueue(Choice::Discard);
+        editor->Load(treskel::test::FamilyFile());
+        QVERIFY(!editor->window->isWindowModified());
+        QVERIFY(!editor->Reveal({"Family", "Uncle", "Son = 'Leo'"}));
+    }
+};
+
+QTEST_MAIN(FilesTest)
+#include "FilesTest.moc"

@@ -1,0 +1,207 @@
+// The tree: its items and captions, which item a refresh selects and expands, and what a click
+// shows.
+
+#include "EditorTestSupport.h"
+
+using treskel::test::EditorHarness;
+
+class TreeTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<EditorHarness> editor;
+
+    void Refresh() const { QTest::keyClick(editor->window.get(), Qt::Key_F5); }
+
+private slots:
+    void init() {
+        editor = std::make_unique<EditorHarness>();
+        editor->Load(treskel::test::FamilyFile());
+    }
+    void cleanup() { editor.reset(); }
+
+    void loadingShowsTheTopLevelItemExpanded() {
+        QTreeWidget* tree = editor->Tree();
+        QCOMPARE(tree->topLevelItemCount(), 1);
+        QTreeWidgetItem* top = tree->topLevelItem(0);
+        QCOMPARE(top->text(0), QStringLiteral("/"));
+        QVERIFY(top->isSelected());
+        QVERIFY(top->isExpanded());
+        QCOMPARE(EditorHarness::Captions(top), (QStringList{"xml", "Family"}));
+        QVERIFY(!top->child(0)->isExpanded());
+        QVERIFY(!top->child(1)->isExpanded());
+        QCOMPARE(editor->XPath()->text(), QStringLiteral("/"));
+        QCOMPARE(editor->NodeText()->text(), QString());
+
+        treskel::TTreskel expected;
+        expected.LoadFromFile(treskel::test::FamilyFile().toStdString());
+        QCOMPARE(editor->Source()->toPlainText(), QString::fromStdString(expected.GetNodeXML("/")));
+    }
+
+    void collapsedItemsShowTheirItemsWhenExpanded() {
+        auto expand = [this](const QStringList& captions) {
+            QTreeWidgetItem* item = editor->Reveal(captions);
+            // Collapsed items that hold items offer to expand; leaves do not.
+            if (item->childIndicatorPolicy() != QTreeWidgetItem::ShowIndicator)
+                return QStringList{QStringLiteral("(a leaf)")};
+            item->setExpanded(true);
+            return EditorHarness::Captions(item);
+        };
+        QCOMPARE(expand({"Family"}),
+                 (QStringList{"Father = 'Orvald'", "Mother = 'Sunnet'", "My", "Uncle"}));
+        QCOMPARE(
+            expand({"Family", "My"}),
+            (QStringList{"@Name = 'Mouse'", "@Age = '25'", "Wife = 'Cat'", "Child = 'Mouse II'",
+                         "Child[1] = 'Mickey Mouse'", "Child[2] = 'Donald Duck'"}));
+        QCOMPARE(expand({"Family", "My", "Wife = 'Cat'"}), (QStringList{"@Age = '23'"}));
+        QCOMPARE(expand({"Family", "My", "Child[2] = 'Donald Duck'"}),
+                 (QStringList{"@Age = '14'"}));
+        QCOMPARE(expand({"Family", "Uncle"}),
+                 (QStringList{"@Age = '35'", "@Sex = 'Male'", "Wife = 'Brisa'"}));
+        QCOMPARE(expand({"Family", "Father = 'Orvald'"}), (QStringList{"(a leaf)"}));
+        QCOMPARE(expand({"Family", "Uncle", "@Sex = 'Male'"}), (QStringList{"(a leaf)"}));
+    }
+
+    void clickShowsPathValueAndXml_data() {
+        QTest::addColumn<QStringList>("item");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("xml");
+        QTest::newRow("attribute")
+            << QStringList{"Family", "My", "@Name = 'Mouse'"} << "/Family/My/@Name"
+            << "Mouse"
+            << "Name=\"Mouse\"";
+        QTest::newRow("third namesake")
+            << QStringList{"Family", "My", "Child[2] = 'Donald Duck'"} << "/Family/My/Child[2]"
+            << "Donald Duck"
+            << "<Child Age=\"14\">Donald Duck</Child>";
+        QTest::newRow("element with children")
+            << QStringList{"Family", "Uncle"} << "/Family/Uncle"
+            << ""
+            << "<Uncle Age=\"35\" Sex=\"Male\">\n\t<Wife>Brisa</Wife>\n</Uncle>";
+        QTest::newRow("declaration") << QStringList{"xml"} << "/xml"
+                                     << ""
+                                     << "<?xml version=\"1.0\" encoding=\"UTF-8\" "
+                                        "standalone=\"yes\"?>";
+    }
+    void clickShowsPathValueAndXml() {
+        QFETCH(QStringList, item);
+        editor->Click(item);
+        QTEST(editor->XPath()->text(), "path");
+        QTEST(editor->NodeText()->text(), "value");
+        QTEST(editor->Source()->toPlainText(), "xml");
+        QCOMPARE(editor->dialogs.errors, QStringList{});
+    }
+
+    void refreshSelectsTheItemOfThePathField_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QStringList>("selected");
+        QTest::addColumn<bool>("expanded");
+        QTest::addColumn<QString>("shownPath");
+        QTest::addColumn<QString>("shownValue");
+        QTest::newRow("element with items")
+            << "/Family/My" << QStringList{"Family", "My"} << true << "/Family/My"
+            << "";
+        QTest::newRow("leaf element")
+            << "/Family/Father" << QStringList{"Family", "Father = 'Orvald'"} << false
+            << "/Family/Father"
+            << "Orvald";
+        QTest::newRow("deep attribute")
+            << "/Family/My/Child[1]/@Age"
+            << QStringList{"Family", "My", "Child[1] = 'Mickey Mouse'", "@Age = '15'"} << false
+            << "/Family/My/Child[1]/@Age"
+            << "15";
+        QTest::newRow("text element with an attribute")
+            << "/Family/My/Wife" << QStringList{"Family", "My", "Wife = 'Cat'"} << true
+            << "/Family/My/Wife"
+            << "Cat";
+        QTest::newRow("empty field") << "" << QStringList{} << true << "/"
+                                     << "";
+        QTest::newRow("root alone") << "/" << QStringList{} << true << "/"
+                                    << "";
+        QTest::newRow("no such item") << "/Family/Nobody" << QStringList{} << true << "/"
+                                      << "";
+        QTest::newRow("relative path") << "Family/My" << QStringList{} << true << "/"
+                                       << "";
+        QTest::newRow("trailing slash") << "/Family/My/" << QStringList{} << true << "/"
+                                        << "";
+        QTest::newRow("letter case counts") << "/family/my" << QStringList{} << true << "/"
+                                            << "";
+        QTest::newRow("index zero is not written")
+            << "/Family/My/Child[0]" << QStringList{} << true << "/"
+            << "";
+    }
+    void refreshSelectsTheItemOfThePathField() {
+        QFETCH(QString, path);
+        QFETCH(QStringList, selected);
+        QFETCH(bool, expanded);
+        editor->XPath()->setText(path);
+        Refresh();
+
+        QCOMPARE(editor->SelectedCaptions(), selected);
+        QTreeWidgetItem* item = editor->Tree()->SelectedItem();
+        QCOMPARE(item->isExpanded(), expanded);
+        for (QTreeWidgetItem* ancestor = item->parent(); ancestor; ancestor = ancestor->parent())
+            QVERIFY(ancestor->isExpanded());
+        QTEST(editor->XPath()->text(), "shownPath");
+        QTEST(editor->NodeText()->text(), "shownValue");
+        // Nothing but the top-level item and the way to the selected item is expanded.
+        int expandedItems = 0;
+        for (QTreeWidgetItemIterator it(editor->Tree()); *it; ++it)
+            expandedItems += (*it)->isExpanded() ? 1 : 0;
+        QCOMPARE(expandedItems, 1 + static_cast<int>(selected.size()) - (expanded ? 0 : 1));
+    }
+
+    void everyRefreshShowsTheWholeDocument() {
+        auto wholeTree = [this] {
+            QStringList lines;
+            editor->Tree()->expandAll();
+            for (QTreeWidgetItemIterator it(editor->Tree()); *it; ++it)
+                lines.append((*it)->text(0));
+            return lines;
+        };
+        const QStringList first = wholeTree();
+        QVERIFY(first.contains(QStringLiteral("Wife = 'Brisa'")));
+        Refresh();
+        Refresh();
+        QCOMPARE(wholeTree(), first);
+    }
+
+    void emptyAttributeShowsEmptyQuotes() {
+        editor->LoadText("<Family><My Name=\"\"/></Family>");
+        QTreeWidgetItem* name = editor->Reveal({"Family", "My", "@Name = ''"});
+        QVERIFY(name);
+        editor->Click(name);
+        QCOMPARE(editor->XPath()->text(), QStringLiteral("/Family/My/@Name"));
+        QCOMPARE(editor->NodeText()->text(), QString());
+        QCOMPARE(editor->dialogs.errors, QStringList{});
+    }
+
+    void namesInAnyScript() {
+        editor->LoadText("<家族><父 名=\"王\">明</父></家族>");
+        editor->Click({"家族", "父 = '明'", "@名 = '王'"});
+        QCOMPARE(editor->XPath()->text(), QStringLiteral("/家族/父/@名"));
+        QCOMPARE(editor->NodeText()->text(), QStringLiteral("王"));
+    }
+
+    void arrowKeysMoveTheSelectionOnly() {
+        editor->Click({"Family", "Father = 'Orvald'"});
+        QTest::keyClick(editor->Tree(), Qt::Key_Down);
+        QCOMPARE(editor->SelectedCaptions(), (QStringList{"Family", "Mother = 'Sunnet'"}));
+        QCOMPARE(editor->XPath()->text(), QStringLiteral("/Family/Father"));
+        QCOMPARE(editor->NodeText()->text(), QStringLiteral("Orvald"));
+        QCOMPARE(editor->Source()->toPlainText(), QStringLiteral("<Father>Orvald</Father>"));
+    }
+
+    void clickOnEmptySpaceShowsTheSelectedItem() {
+        editor->Click({"Family", "Father = 'Orvald'"});
+        editor->XPath()->setText(QStringLiteral("typed"));
+        QWidget* viewport = editor->Tree()->viewport();
+        QTest::mouseClick(viewport, Qt::LeftButton, {},
+                          QPoint(viewport->width() / 2, viewport->height() - 5));
+        QCOMPARE(editor->SelectedCaptions(), (QStringList{"Family", "Father = 'Orvald'"}));
+        QCOMPARE(editor->XPath()->text(), QStringLiteral("/Family/Father"));
+    }
+};
+
+QTEST_MAIN(TreeTest)
+#include "TreeTest.moc"
