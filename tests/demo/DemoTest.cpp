@@ -247,7 +247,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> dir_;
     QString file_;
-    RecordingDialogs dialogs_;
+    treskel::test::RecordingDialogs dialogs_;
     std::unique_ptr<TForm1> form_;
 };
 

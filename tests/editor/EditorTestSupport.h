@@ -2,7 +2,7 @@
 
 // The editor window under test, driven as a user drives it, with dialogs answered by a fake.
 
-#include "Dialogs.h"
+#include "RecordingDialogs.h"
 #include "XmlTreeView.h"
 #include "tkMain.h"
 
@@ -38,42 +38,6 @@ inline void WriteFile(const QString& fileName, const QByteArray& content) {
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(content);
 }
-
-// Records what the window asks and answers from queues; an empty queue answers "cancel".
-class RecordingDialogs : public gui::Dialogs {
-public:
-    struct FileRequest {
-        QString title;
-        QString filter;
-        QString preset;
-    };
-
-    void ShowMessage(QWidget*, const QString& text) override { messages.append(text); }
-    void ShowError(QWidget*, const QString& text) override { errors.append(text); }
-    QString OpenFileName(QWidget*, const QString& title, const QString& filter,
-                         const QString& preset) override {
-        openRequests.append({title, filter, preset});
-        return openAnswers.isEmpty() ? QString() : openAnswers.dequeue();
-    }
-    QString SaveFileName(QWidget*, const QString& title, const QString& filter,
-                         const QString& preset) override {
-        saveRequests.append({title, filter, preset});
-        return saveAnswers.isEmpty() ? QString() : saveAnswers.dequeue();
-    }
-    Choice AskToSaveChanges(QWidget*, const QString& text) override {
-        questions.append(text);
-        return choices.isEmpty() ? Choice::Cancel : choices.dequeue();
-    }
-
-    QStringList messages;
-    QStringList errors;
-    QStringList questions;
-    QList<FileRequest> openRequests;
-    QList<FileRequest> saveRequests;
-    QQueue<QString> openAnswers;
-    QQueue<QString> saveAnswers;
-    QQueue<Choice> choices;
-};
 
 class EditorHarness {
 public:
