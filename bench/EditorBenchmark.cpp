@@ -91,13 +91,14 @@ void ExpandDocumentElement(benchmark::State& state,
 }
 
 void BM_OpenAndShowCatalogue(benchmark::State& state) {
-    OpenAndShow(state, treskel::bench::WriteCatalogue);
+    OpenAndShow(state, [](const std::string& file) { treskel::bench::WriteCatalogue(file); });
 }
 void BM_OpenAndShowFlatCatalogue(benchmark::State& state) {
     OpenAndShow(state, treskel::bench::WriteFlatCatalogue);
 }
 void BM_ExpandCatalogueRoot(benchmark::State& state) {
-    ExpandDocumentElement(state, treskel::bench::WriteCatalogue);
+    ExpandDocumentElement(state,
+                          [](const std::string& file) { treskel::bench::WriteCatalogue(file); });
 }
 void BM_ExpandFlatCatalogueRoot(benchmark::State& state) {
     ExpandDocumentElement(state, treskel::bench::WriteFlatCatalogue);

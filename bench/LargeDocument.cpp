@@ -35,10 +35,10 @@ std::ofstream Open(const std::string& fileName) {
 
 } // namespace
 
-void WriteCatalogue(const std::string& fileName) {
+void WriteCatalogue(const std::string& fileName, int shelves) {
     std::ofstream out = Open(fileName);
     out << "<Library>\n";
-    for (int shelf = 0; shelf < kShelves; ++shelf) {
+    for (int shelf = 0; shelf < shelves; ++shelf) {
         out << "\t<Shelf id=\"" << shelf << "\" room=\"" << static_cast<char>('A' + shelf % 8)
             << "\">\n";
         for (int book = 0; book < kBooksPerShelf; ++book)

@@ -7,10 +7,10 @@
 
 namespace treskel::bench {
 
-// A library catalogue: 200 shelves of 100 books, each book an element with two attributes and
-// four text elements (title, author, year, summary), some of them in Chinese script. 100,201
-// elements, about 7 MB.
-void WriteCatalogue(const std::string& fileName);
+// A library catalogue: shelves of 100 books, each book an element with two attributes and four
+// text elements (title, author, year, summary), some of them in Chinese script. With 200
+// shelves, 100,201 elements and about 7 MB; each shelf adds about 34 KB.
+void WriteCatalogue(const std::string& fileName, int shelves = 200);
 
 // The same books without shelves: 20,000 books directly under the document element, the widest
 // node a user can expand.

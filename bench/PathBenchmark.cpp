@@ -1,0 +1,91 @@
+// Building and reading a document by path, 10,000 and 100,000 items, beside pugixml's XPath
+// doing the same lookups. The time per operation must not grow with the size.
+
+#include "Treskel.h"
+
+#include <benchmark/benchmark.h>
+#include <pugixml.hpp>
+
+#include <string>
+
+namespace {
+
+std::string ItemPath(int i) {
+    return "/root/Item[" + std::to_string(i) + "]/@id";
+}
+
+// SetValue("/root/Item[i]/@id", i) for every i: each write creates the next Item.
+void BM_BuildByPath(benchmark::State& state) {
+    const auto items = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        treskel::TTreskel treskel;
+        for (int i = 0; i < items; ++i)
+            treskel.SetValue(ItemPath(i), i);
+        benchmark::DoNotOptimize(treskel.FindNode("/root"));
+    }
+    state.SetItemsProcessed(state.iterations() * items);
+}
+
+// The same build through the context: "../Item[i]//@id" steps from one Item to the next.
+void BM_BuildByContext(benchmark::State& state) {
+    const auto items = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        treskel::TTreskel treskel;
+        treskel.SetValue("/root/Item//@id", 0);
+        for (int i = 1; i < items; ++i)
+            treskel.SetValue("../Item[" + std::to_string(i) + "]//@id", i);
+        benchmark::DoNotOptimize(treskel.FindNode("/root"));
+    }
+    state.SetItemsProcessed(state.iterations() * items);
+}
+
+void BM_ReadByPath(benchmark::State& state) {
+    const auto items = static_cast<int>(state.range(0));
+    treskel::TTreskel treskel;
+    for (int i = 0; i < items; ++i)
+        treskel.SetValue(ItemPath(i), i);
+    for (auto _ : state) {
+        for (int i = 0; i < items; ++i)
+            benchmark::DoNotOptimize(treskel.GetValue(ItemPath(i)));
+    }
+    state.SetItemsProcessed(state.iterations() * items);
+}
+
+// pugixml: the build with XPath finding the parent and appending, and the reads with XPath
+// (positions count from 1 there).
+void BM_XPathBuild(benchmark::State& state) {
+    const auto items = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        pugi::xml_document document;
+        document.append_child("root");
+        for (int i = 0; i < items; ++i) {
+            pugi::xml_node root = document.select_node("/root").node();
+            root.append_child("Item").append_attribute("id").set_value(i);
+        }
+        benchmark::DoNotOptimize(document.first_child());
+    }
+    state.SetItemsProcessed(state.iterations() * items);
+}
+
+void BM_XPathRead(benchmark::State& state) {
+    const auto items = static_cast<int>(state.range(0));
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child("root");
+    for (int i = 0; i < items; ++i)
+        root.append_child("Item").append_attribute("id").set_value(i);
+    for (auto _ : state) {
+        for (int i = 0; i < items; ++i) {
+            const std::string query = "/root/Item[" + std::to_string(i + 1) + "]/@id";
+            benchmark::DoNotOptimize(document.select_node(query.c_str()).attribute().value());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * items);
+}
+
+} // namespace
+
+BENCHMARK(BM_BuildByPath)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildByContext)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadByPath)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XPathBuild)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XPathRead)->Arg(10000)->Arg(1000)->Unit(benchmark::kMillisecond);
