@@ -24,7 +24,7 @@ Resolved Resolve(TTreskel& document, const std::string& path, ExitStatus status)
     // A parent step above the root leaves the path without its "/"; the lookup reads it from
     // the document node all the same, and so do the later steps.
     if (expanded.empty() || expanded.front() != '/')
-        expanded.insert(0, "/");
+        expanded = "/" + expanded;
     XmlNode node;
     try {
         node = document.FindNode(expanded);
