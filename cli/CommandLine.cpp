@@ -117,7 +117,8 @@ void DefineCommands(CLI::App& app, Request& request, Source source) {
             command
                 .add_option("PAIRS", request.pairs,
                             "PATH VALUE [PATH VALUE]...: each value is written to the path "
-                            "before it")
+                            "before it; put -- before the first PATH when a value starts "
+                            "with - and is not a number")
                 ->required();
             command.add_flag("--int", request.integers, "Write the values as integers");
             AddOutput(command, request, source);
