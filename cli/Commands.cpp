@@ -1,0 +1,122 @@
+#include "Commands.h"
+
+#include "CommandLine.h"
+#include "Failure.h"
+#include "Output.h"
+#include "Treskel.h"
+
+#include <string>
+#include <vector>
+
+namespace treskel::cli {
+namespace {
+
+struct Resolved {
+    std::string path; // expanded once, absolute
+    XmlNode node;
+};
+
+// Expands the path once (moving the context when it carries "//") and finds its node without
+// creating anything. Every later step works on the expanded path, which expands to itself, so
+// the context moves once per command, as in the library's own operations.
+Resolved Resolve(TTreskel& document, const std::string& path, ExitStatus status) {
+    std::string expanded = document.ExpandPath(path);
+    // A parent step above the root leaves the path without its "/"; the lookup reads it from
+    // the document node all the same, and so do the later steps.
+    if (expanded.empty() || expanded.front() != '/')
+        expanded = "/" + expanded;
+    XmlNode node;
+    try {
+        node = document.FindNode(expanded);
+    } catch (const Exception&) {
+        // With RaiseErrors on a path that does not resolve throws; it is reported below.
+    }
+    if (!node) {
+        std::string message = "\"" + OneLine(path) + "\" does not resolve";
+        if (expanded != path)
+            message += " (it expands to \"" + OneLine(expanded) + "\")";
+        throw Failure(status, message);
+    }
+    return {expanded, node};
+}
+
+// Runs an edit of the library; whatever the document refuses is a Failure (refused).
+template <class Edit> void Refusable(Edit&& edit) {
+    try {
+        edit();
+    } catch (const std::exception& error) {
+        throw Failure(kRefused, Describe(error));
+    }
+}
+
+void Remove(TTreskel& document, const std::string& path) {
+    Resolved target = Resolve(document, path, kRefused);
+    switch (target.node.Kind()) {
+    case kDocumentNode:
+        throw Failure(kRefused, "the document node cannot be removed; use empty");
+    case kAttributeNode:
+        // EraseNode leaves attributes alone; the attribute is removed from its element here.
+        Refusable([&] {
+            document.ClearNodeLists();
+            target.node.OwnerElement().SetAttribute(target.node.Name(), Variant::Null());
+        });
+        break;
+    default:
+        Refusable([&] { document.EraseNode(target.path); });
+    }
+}
+
+} // namespace
+
+void Execute(TTreskel& document, const Request& request, std::ostream& out) {
+    switch (request.command) {
+    case Command::Get: {
+        // Every path is read before anything is printed, so a failure prints nothing.
+        std::vector<std::string> values;
+        for (const std::string& path : request.paths)
+            values.push_back(document.GetValueStr(Resolve(document, path, kNotResolved).path));
+        for (const std::string& value : values)
+            out << value << '\n';
+        break;
+    }
+    case Command::Path: {
+        Resolved target = Resolve(document, request.path, kNotResolved);
+        // GetNodePath shortens paths under the context; expanding undoes that.
+        out << document.ExpandPath(document.GetNodePath(target.node)) << '\n';
+        break;
+    }
+    case Command::Ls:
+        PrintList(*document.GetNodeList(Resolve(document, request.path, kNotResolved).path),
+                  request.itemPaths, out);
+        break;
+    case Command::Tree:
+        PrintTree(document, Resolve(document, request.path, kNotResolved).path, out);
+        break;
+    case Command::Xml: {
+        std::string xml = document.GetNodeXML(Resolve(document, request.path, kNotResolved).path);
+        out << xml;
+        if (!xml.empty() && xml.back() != '\n')
+            out << '\n';
+        break;
+    }
+    case Command::Set:
+        Refusable([&] {
+            for (const auto& [path, value] : request.assignments)
+                document.SetValue(path, value);
+        });
+        break;
+    case Command::Rm:
+        Remove(document, request.path);
+        break;
+    case Command::Empty:
+        Refusable([&] { document.SetNodeEmpty(request.path); });
+        break;
+    case Command::Paste:
+        Refusable([&] { document.PasteXML(request.path, request.text); });
+        break;
+    case Command::Run:
+        throw Failure(kUsage, "run cannot be nested");
+    }
+}
+
+} // namespace treskel::cli

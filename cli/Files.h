@@ -1,0 +1,29 @@
+#pragma once
+
+// Reading and writing what the command line names: files, or the standard streams for "-".
+
+#include <ostream>
+#include <string>
+
+namespace treskel {
+class TTreskel;
+}
+
+namespace treskel::cli {
+
+// How a file argument is named in messages: "<stdin>" for "-".
+std::string ShownName(const std::string& name);
+
+// The whole text of the file, or of standard input for "-". A Failure (file) when it cannot
+// be read.
+std::string ReadText(const std::string& name);
+
+// Loads the document from the file, or from standard input for "-". A Failure (file), with
+// line and column for text that does not parse, leaves the document as it was.
+void LoadDocument(TTreskel& document, const std::string& name);
+
+// Writes the document to the file, replacing it only once the new content is complete, or to
+// out for "-". A Failure (file) when the file cannot be written.
+void WriteDocument(TTreskel& document, const std::string& name, std::ostream& out);
+
+} // namespace treskel::cli

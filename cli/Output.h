@@ -1,0 +1,34 @@
+#pragma once
+
+// What the tool prints: item captions, listings, trees, and error messages.
+
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace treskel {
+class TTreskel;
+class TTreskelNodeList;
+} // namespace treskel
+
+namespace treskel::cli {
+
+// Text with its control characters written as \n, \r, \t or \xHH, so that it stays on one line
+// and cannot drive the terminal.
+std::string OneLine(std::string_view text);
+
+// The caption the editor gives the item under the list's cursor: "Wife = 'Cat'" for an item
+// that holds a value, the item name alone otherwise. Shown on one line (OneLine).
+std::string Caption(TTreskelNodeList& list);
+
+// One line per item of the list: its caption, or its path when itemPaths is set.
+void PrintList(TTreskelNodeList& list, bool itemPaths, std::ostream& out);
+
+// Every item below the absolute path, depth first, one caption per line, indented by two
+// spaces per level below the path.
+void PrintTree(TTreskel& document, const std::string& path, std::ostream& out);
+
+// The message of an error of the library in the tool's words, on one line.
+std::string Describe(const std::exception& error);
+
+} // namespace treskel::cli

@@ -1,0 +1,104 @@
+// set, rm, empty and paste, and where their result goes.
+
+#include "ToolRunner.h"
+
+namespace treskel::test {
+namespace {
+
+struct EditCase {
+    std::vector<std::string> edit;  // after the command, with family.xml as the file
+    std::vector<std::string> check; // a reading command run afterwards, the same way
+    std::string out;                // what the check prints
+};
+
+std::vector<std::string> OnFamily(std::vector<std::string> args) {
+    args.insert(args.begin() + 1, "family.xml");
+    return args;
+}
+
+void PrintTo(const EditCase& c, std::ostream* out) {
+    *out << Joined(c.edit);
+}
+
+class EditCommands : public ::testing::TestWithParam<EditCase> {};
+
+TEST_P(EditCommands, SaveTheFileInPlace) {
+    FamilyDir dir;
+    const EditCase& c = GetParam();
+    ToolResult edit = dir.Run(OnFamily(c.edit));
+    ASSERT_EQ(edit.status, 0) << edit.err;
+    EXPECT_EQ(edit.out, "");
+    EXPECT_EQ(dir.Run(OnFamily(c.check)).out, c.out);
+    EXPECT_EQ(dir.EntryCount(), 1u); // nothing left beside the file
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EditCommands,
+    ::testing::Values(
+        // set creates what is missing, and a "//" moves the context for the pairs after it.
+        EditCase{{"set", "/Family/Uncle/Son", "Tom", "/Family/Uncle/Son/@Age", "7"},
+                 {"get", "/Family/Uncle/Son", "/Family/Uncle/Son/@Age"},
+                 "Tom\n7\n"},
+        EditCase{{"set", "/Family//Father", "Bo", "Mother", "Ann", "Mother/@x", ""},
+                 {"xml", "/Family/Mother"},
+                 "<Mother x=\"\">Ann</Mother>\n"},
+        EditCase{{"set", "--int", "/Family/My/@Age", "026", "/Family/My/Wife", "-3"},
+                 {"get", "/Family/My/@Age", "/Family/My/Wife"},
+                 "26\n-3\n"},
+        // rm removes an element with everything in it, or an attribute.
+        EditCase{{"rm", "/Family/My/Child[1]"},
+                 {"ls", "/Family/My"},
+                 "@Name = 'Mouse'\n@Age = '25'\nWife = 'Cat'\nChild = 'Mouse II'\n"
+                 "Child[1] = 'Donald Duck'\n"},
+        EditCase{{"rm", "/Family//Uncle/@Sex"},
+                 {"ls", "/Family/Uncle"},
+                 "@Age = '35'\nWife = 'Brisa'\n"},
+        // empty keeps an element's attributes, and an attribute with an empty value.
+        EditCase{
+            {"empty", "/Family/My"}, {"xml", "/Family/My"}, "<My Name=\"Mouse\" Age=\"25\" />\n"},
+        EditCase{{"empty", "/Family/My/@Age"}, {"xml", "/Family/My/@Age"}, "Age=\"\"\n"},
+        // paste fills the node (created when missing) from the root element of the text.
+        EditCase{{"paste", "/Family/Mother", "<M a=\"1\"><x>2</x></M>"},
+                 {"xml", "/Family/Mother"},
+                 "<Mother a=\"1\">\n\t<x>2</x>\n</Mother>\n"},
+        EditCase{{"paste", "/Family/Aunt", "<?pi?><Aunt>Ida</Aunt>"},
+                 {"get", "/Family/Aunt"},
+                 "Ida\n"}));
+
+TEST(EditCommands, OutputOptionLeavesTheFileAndWritesTheResultThere) {
+    FamilyDir dir;
+    ToolResult toFile = dir.Run({"set", "family.xml", "/Family/Father", "Bo", "-o", "out.xml"});
+    ASSERT_EQ(toFile.status, 0) << toFile.err;
+    EXPECT_EQ(ReadFile(dir.Family()), FamilyDir::Original());
+    EXPECT_EQ(dir.Run({"get", "out.xml", "/Family/Father"}).out, "Bo\n");
+
+    ToolResult toOutput = dir.Run({"rm", "family.xml", "/Family/My", "-o", "-"});
+    ASSERT_EQ(toOutput.status, 0) << toOutput.err;
+    EXPECT_EQ(ReadFile(dir.Family()), FamilyDir::Original());
+    EXPECT_EQ(dir.Run({"ls", "-", "/Family"}, toOutput.out).out,
+              "Father = 'Orvald'\nMother = 'Sunnet'\nUncle\n");
+}
+
+TEST(EditCommands, StandardInputInStandardOutputOut) {
+    FamilyDir dir;
+    ToolResult edited = dir.Run({"set", "-", "/Family/Father", "Bo"}, FamilyDir::Original());
+    ASSERT_EQ(edited.status, 0) << edited.err;
+    EXPECT_EQ(edited.out.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>", 0),
+              0u);
+    EXPECT_EQ(dir.Run({"get", "-", "/Family/Father", "/Family/Mother"}, edited.out).out,
+              "Bo\nSunnet\n");
+
+    ToolResult pasted =
+        dir.Run({"paste", "family.xml", "/Family/Father", "-"}, "<F age=\"70\">Orvald</F>");
+    ASSERT_EQ(pasted.status, 0) << pasted.err;
+    EXPECT_EQ(dir.Run({"xml", "family.xml", "/Family/Father"}).out,
+              "<Father age=\"70\">Orvald</Father>\n");
+
+    // Empty input is an empty document, which a set can build from nothing.
+    ToolResult built = dir.Run({"set", "-", "/a/b", "1"}, "");
+    ASSERT_EQ(built.status, 0) << built.err;
+    EXPECT_EQ(built.out, "<a>\n\t<b>1</b>\n</a>\n");
+}
+
+} // namespace
+} // namespace treskel::test

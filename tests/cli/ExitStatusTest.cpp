@@ -1,0 +1,104 @@
+// Exit statuses and messages of commands that fail, and that a failed command leaves the file
+// whole; help and version.
+
+#include "ToolRunner.h"
+
+namespace treskel::test {
+namespace {
+
+struct FailureCase {
+    std::vector<std::string> args; // the whole command line; family.xml and bad.xml exist
+    int status;
+    std::string message; // part of what standard error says
+    std::string input = "";
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    *out << Joined(c.args);
+}
+
+class FailingCommands : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(FailingCommands, ReportAndLeaveTheFileWhole) {
+    FamilyDir dir;
+    WriteFile(dir.File("bad.xml"), "<a>\n  <b></a>\n");
+    const FailureCase& c = GetParam();
+    ToolResult result = dir.Run(c.args, c.input);
+    EXPECT_EQ(result.status, c.status) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err.rfind("treskel: ", 0), 0u) << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\r'), 0);
+    EXPECT_EQ(ReadFile(dir.Family()), FamilyDir::Original());
+    EXPECT_EQ(dir.EntryCount(), 2u); // no temporary or output file left behind
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Usage, FailingCommands,
+    ::testing::Values(
+        FailureCase{{}, 2, "a command is required"},
+        FailureCase{{"frob", "family.xml"}, 2, "unknown command \"frob\""},
+        FailureCase{{"get", "family.xml"}, 2, "PATH is required"},
+        FailureCase{{"set", "family.xml", "/Family/Father", "Bo", "/Family/Mother"},
+                    2,
+                    "the path \"/Family/Mother\" has no value"},
+        FailureCase{
+            {"set", "--int", "family.xml", "/Family/My/@Age", "2x"}, 2, "\"2x\" is not an integer"},
+        FailureCase{{"rm", "family.xml", "/Family/My", "/Family/Uncle"}, 2, "not expected"},
+        FailureCase{{"ls", "family.xml", "--depth", "2"}, 2, "--depth"},
+        FailureCase{{"paste", "-", "/Family/Father", "-"}, 2, "both come from standard input"},
+        FailureCase{{"run", "family.xml", "x.txt", "--dry-run", "-o", "out.xml"}, 2, "excludes"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FailingCommands,
+    ::testing::Values(
+        FailureCase{{"get", "missing.xml", "/a"}, 3, "missing.xml"},
+        FailureCase{{"set", "bad.xml", "/a", "1"}, 3, "bad.xml: Cannot parse \"bad.xml\""},
+        FailureCase{{"get", "bad.xml", "/a"}, 3, "at line 2, column 8"},
+        FailureCase{{"get", "-", "/a"}, 3, "<stdin>: Cannot parse XML text", "<a><b></a>"},
+        FailureCase{{"run", "family.xml", "missing.txt"}, 3, "missing.txt"},
+        FailureCase{{"set", "family.xml", "/Family/Father", "Bo", "-o", "no/such/dir/out.xml"},
+                    3,
+                    "no/such/dir/out.xml"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    RefusedEdits, FailingCommands,
+    ::testing::Values(
+        FailureCase{{"set", "family.xml", "/Family/My", "x"},
+                    4,
+                    "family.xml: Cannot set the value of element \"My\""},
+        // The first pair was written in memory; the file keeps neither.
+        FailureCase{
+            {"set", "family.xml", "/Family/Father", "Bo", "/Family/My", "x"}, 4, "element \"My\""},
+        FailureCase{{"set", "family.xml", "/Family/bad name/x", "1"},
+                    4,
+                    "cannot reach \"/Family/bad name/x\": \"bad name\" is not a valid XML"},
+        FailureCase{{"set", "family.xml", "/Aunt", "Ida"}, 4, "beside the root element"},
+        FailureCase{{"set", "family.xml", "/Family/My/@Age[2]", "1"}, 4, "Age[2]"},
+        FailureCase{{"empty", "family.xml", "/Family/My/Child[-1]"}, 4, "no such node"},
+        FailureCase{{"rm", "family.xml", "/"}, 4, "document node cannot be removed"},
+        FailureCase{{"rm", "family.xml", "/Family/Aunt"}, 4, "\"/Family/Aunt\" does not resolve"},
+        FailureCase{{"paste", "family.xml", "/Family/Mother", "<M>"}, 4, "Cannot parse"}));
+
+TEST(Help, EveryCommandHasHelpWithAnExample) {
+    TempDir dir;
+    ToolResult top = RunTool(dir.Path(), {"--help"});
+    EXPECT_EQ(top.status, 0);
+    EXPECT_NE(top.out.find("Exit status:"), std::string::npos);
+    for (const char* command :
+         {"get", "set", "ls", "tree", "xml", "rm", "empty", "paste", "path", "run"}) {
+        EXPECT_NE(top.out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
+        ToolResult help = RunTool(dir.Path(), {command, "--help"});
+        EXPECT_EQ(help.status, 0) << command;
+        EXPECT_NE(help.out.find(std::string("Example:\n  ")), std::string::npos) << command;
+        EXPECT_NE(help.out.find(std::string("treskel ") + command + " family.xml"),
+                  std::string::npos)
+            << command;
+    }
+    ToolResult version = RunTool(dir.Path(), {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, TRESKEL_VERSION "\n");
+}
+
+} // namespace
+} // namespace treskel::test
