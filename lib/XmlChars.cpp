@@ -4,13 +4,60 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 
 namespace treskel {
 namespace {
 
-// Decodes one UTF-8 character at text[pos], advancing pos; nullopt for a malformed sequence.
+bool IsXmlChar(char32_t c) {
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+           (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+bool IsNameStartChar(char32_t c) {
+    return c == ':' || (c >= 'A' && c <= 'Z') || c == '_' || (c >= 'a' && c <= 'z') ||
+           (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) ||
+           (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) ||
+           (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F) ||
+           (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) ||
+           (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+bool IsNameChar(char32_t c) {
+    return IsNameStartChar(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 ||
+           (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+}
+
+std::string Shown(std::string_view text) {
+    constexpr std::size_t kLimit = 60;
+    std::string shown(text.substr(0, kLimit));
+    if (text.size() > kLimit)
+        shown += "...";
+    return shown;
+}
+
+} // namespace
+
+using xmlchars::CodePoint;
+using xmlchars::DecodeUtf8;
+
+bool IsValidXmlName(const std::string& name) {
+    std::size_t pos = 0;
+    bool first = true;
+    while (pos < name.size()) {
+        auto c = DecodeUtf8(name, pos);
+        if (!c || !(first ? IsNameStartChar(*c) : IsNameChar(*c)))
+            return false;
+        first = false;
+    }
+    return !first;
+}
+
+namespace xmlchars {
+
 std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos) {
     auto lead = static_cast<unsigned char>(text[pos]);
     if (lead < 0x80) {
@@ -43,24 +90,43 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos) {
     return code;
 }
 
-bool IsXmlChar(char32_t c) {
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
-           (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+std::size_t FindInvalidUtf8(std::string_view text) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        // Most markup is ASCII: skip it eight bytes at a time.
+        while (pos + 8 <= text.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + pos, sizeof word);
+            if (word & kHighBits)
+                break;
+            pos += 8;
+        }
+        if (pos >= text.size())
+            break;
+        if (static_cast<unsigned char>(text[pos]) < 0x80) {
+            ++pos;
+            continue;
+        }
+        std::size_t at = pos;
+        if (!DecodeUtf8(text, pos))
+            return at;
+    }
+    return std::string_view::npos;
 }
 
-bool IsNameStartChar(char32_t c) {
-    return c == ':' || (c >= 'A' && c <= 'Z') || c == '_' || (c >= 'a' && c <= 'z') ||
-           (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) ||
-           (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) ||
-           (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F) ||
-           (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) ||
-           (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD) ||
-           (c >= 0x10000 && c <= 0xEFFFF);
-}
-
-bool IsNameChar(char32_t c) {
-    return IsNameStartChar(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 ||
-           (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+std::string PositionAfter(std::string_view prefix) {
+    std::size_t line = 1;
+    std::size_t column = 1;
+    for (char c : prefix) {
+        if (c == '\n') {
+            ++line;
+            column = 1;
+        } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+            ++column; // count characters, not the continuation bytes of UTF-8
+        }
+    }
+    return " at line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
 std::string CodePoint(char32_t c) {
@@ -68,30 +134,6 @@ std::string CodePoint(char32_t c) {
     std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(c));
     return buffer;
 }
-
-std::string Shown(std::string_view text) {
-    constexpr std::size_t kLimit = 60;
-    std::string shown(text.substr(0, kLimit));
-    if (text.size() > kLimit)
-        shown += "...";
-    return shown;
-}
-
-} // namespace
-
-bool IsValidXmlName(const std::string& name) {
-    std::size_t pos = 0;
-    bool first = true;
-    while (pos < name.size()) {
-        auto c = DecodeUtf8(name, pos);
-        if (!c || !(first ? IsNameStartChar(*c) : IsNameChar(*c)))
-            return false;
-        first = false;
-    }
-    return !first;
-}
-
-namespace xmlchars {
 
 void RequireXmlText(std::string_view text, std::string_view what) {
     std::size_t pos = 0;

@@ -1,5 +1,7 @@
+#include "XmlChars.h"
 #include "XmlDomImpl.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <unordered_set>
@@ -23,22 +25,11 @@ class ParseFailure {
 public:
     ParseFailure(std::string_view text, const std::string& origin) : text_(text), origin_(origin) {}
 
-    // Line and column (both from 1, the column in characters) of a byte offset.
+    // Fails with the reason and the line and column of a byte offset into the text.
     [[noreturn]] void At(std::ptrdiff_t offset, const std::string& reason) const {
         std::size_t end = offset < 0 ? 0 : std::min(static_cast<std::size_t>(offset), text_.size());
-        std::size_t line = 1;
-        std::size_t column = 1;
-        for (std::size_t i = 0; i < end; ++i) {
-            char c = text_[i];
-            if (c == '\n') {
-                ++line;
-                column = 1;
-            } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
-                ++column; // count characters, not the continuation bytes of UTF-8
-            }
-        }
-        throw Exception("Cannot parse " + origin_ + ": " + reason + " at line " +
-                        std::to_string(line) + ", column " + std::to_string(column));
+        throw Exception("Cannot parse " + origin_ + ": " + reason +
+                        xmlchars::PositionAfter(text_.substr(0, end)));
     }
 
 private:
