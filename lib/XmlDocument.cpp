@@ -1,21 +1,16 @@
 #include "AtomicFile.h"
 #include "XmlChars.h"
 #include "XmlDomImpl.h"
+#include "XmlEncoding.h"
 
 #include <algorithm>
 #include <array>
-#include <cctype>
+#include <optional>
 #include <utility>
 #include <vector>
 
 namespace treskel {
 namespace {
-
-std::string Lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 // The pseudo-attributes of the declaration, in the order XML requires.
 constexpr std::array<const char*, 3> kDeclarationOrder = {"version", "encoding", "standalone"};
@@ -39,6 +34,59 @@ bool NestsDeeperThan(pugi::xml_node top, int limit) {
         }
         if (node == top)
             return false;
+        node = node.next_sibling();
+    }
+}
+
+// Names, comments, processing instructions, CDATA sections and the document type cannot hold
+// character references: each of their characters must be one the encoding can write. Throws
+// Exception naming the first that is not; label is the encoding as the declaration spells it.
+void RequireWritableMarkup(pugi::xml_node top, encoding::Encoder& encoder,
+                           const std::string& label) {
+    auto require = [&](const char* text, const std::string& what) {
+        if (std::optional<char32_t> c = encoder.FirstUnwritable(text))
+            throw Exception(what + " holds the character " + xmlchars::CodePoint(*c) + ", which " +
+                            label +
+                            " cannot represent; only text and attribute values can carry it as "
+                            "a character reference");
+    };
+    pugi::xml_node node = top;
+    for (;;) {
+        switch (node.type()) {
+        case pugi::node_element:
+            require(node.name(), std::string("the element name \"") + node.name() + "\"");
+            for (pugi::xml_attribute attribute : node.attributes())
+                require(attribute.name(),
+                        std::string("the attribute name \"") + attribute.name() + "\"");
+            break;
+        case pugi::node_declaration:
+            for (pugi::xml_attribute attribute : node.attributes())
+                require(attribute.value(), "the XML declaration");
+            break;
+        case pugi::node_pi:
+            require(node.name(), "a processing instruction");
+            require(node.value(), "a processing instruction");
+            break;
+        case pugi::node_comment:
+            require(node.value(), "a comment");
+            break;
+        case pugi::node_cdata:
+            require(node.value(), "a CDATA section");
+            break;
+        case pugi::node_doctype:
+            require(node.value(), "the document type");
+            break;
+        default:
+            break;
+        }
+        if (pugi::xml_node child = node.first_child()) {
+            node = child;
+            continue;
+        }
+        while (node != top && !node.next_sibling())
+            node = node.parent();
+        if (node == top)
+            return;
         node = node.next_sibling();
     }
 }
@@ -71,18 +119,31 @@ XmlNode XmlDocument::Declaration() {
 void XmlDocument::Clear() {
     impl_->tree.reset();
     impl_->childIndex.Invalidate();
+    impl_->fileEncoding = {};
 }
 
 void XmlDocument::LoadFromFile(const std::string& fileName) {
+    const std::string origin = "\"" + fileName + "\"";
     std::string content = ReadWholeFile(fileName);
-    ParseXml(impl_->tree, content, pugi::encoding_auto, "\"" + fileName + "\"");
+    std::string converted;
+    encoding::FileEncoding found;
+    std::string_view text;
+    try {
+        text = encoding::DecodeXml(content, converted, found);
+    } catch (const Exception& error) {
+        throw Exception("Cannot parse " + origin + ": " + error.what());
+    }
+    // The text is UTF-8 now: the declaration's encoding must not convert it again.
+    ParseXml(impl_->tree, text, pugi::encoding_utf8, origin);
     impl_->childIndex.Invalidate();
+    impl_->fileEncoding = std::move(found);
 }
 
 void XmlDocument::LoadFromXML(const std::string& text) {
     // Text is UTF-8 whatever its declaration says: it was decoded already.
     ParseXml(impl_->tree, text, pugi::encoding_utf8, "XML text");
     impl_->childIndex.Invalidate();
+    impl_->fileEncoding = {};
 }
 
 unsigned XmlDocument::FormatFlags(pugi::xml_node_struct* top) const {
@@ -101,17 +162,25 @@ std::string XmlDocument::SaveToXML() {
 }
 
 void XmlDocument::SaveToFile(const std::string& fileName) {
-    pugi::xml_encoding encoding = pugi::encoding_utf8;
-    unsigned flags = FormatFlags(impl_->tree.internal_object());
-    std::string declared = Lowered(DeclarationValue("encoding"));
-    if (declared == "iso-8859-1" || declared == "latin1") {
-        encoding = pugi::encoding_latin1;
-    } else if (declared == "utf-16") {
-        encoding = pugi::encoding_utf16;
-        flags |= pugi::format_write_bom;
-    }
+    const std::string declared = DeclarationValue("encoding");
+    const unsigned flags = FormatFlags(impl_->tree.internal_object());
     StringWriter writer;
-    impl_->tree.save(writer, indent_.c_str(), flags, encoding);
+    try {
+        encoding::FileEncoding target = encoding::EncodingToSave(declared, impl_->fileEncoding);
+        if (target.IsUtf8()) {
+            // The tree is UTF-8 already: pugixml writes it without any conversion.
+            impl_->tree.save(writer, indent_.c_str(),
+                             flags | (target.byteOrderMark ? pugi::format_write_bom : 0u),
+                             pugi::encoding_utf8);
+        } else {
+            encoding::Encoder encoder(target);
+            RequireWritableMarkup(impl_->tree, encoder, declared.empty() ? target.name : declared);
+            impl_->tree.save(writer, indent_.c_str(), flags, pugi::encoding_utf8);
+            writer.text = encoder.Encode(writer.text);
+        }
+    } catch (const Exception& error) {
+        throw Exception("Cannot write \"" + fileName + "\": " + error.what());
+    }
     WriteFileAtomically(fileName, writer.text);
 }
 

@@ -4,6 +4,7 @@
 
 #include "XmlChildIndex.h"
 #include "XmlDom.h"
+#include "XmlEncoding.h"
 
 #include <pugixml.hpp>
 
@@ -15,6 +16,9 @@ namespace treskel {
 struct XmlDocument::Impl {
     pugi::xml_document tree;
     XmlChildIndex childIndex;
+    // How the file the document came from was encoded; a save in the same encoding keeps its
+    // byte order and byte-order mark.
+    encoding::FileEncoding fileEncoding;
 };
 
 // Collects what pugixml writes.
