@@ -58,43 +58,11 @@ bool IsValidXmlName(const std::string& name) {
 
 namespace xmlchars {
 
-std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos) {
-    auto lead = static_cast<unsigned char>(text[pos]);
-    if (lead < 0x80) {
-        ++pos;
-        return lead;
-    }
-    int length = 0;
-    char32_t code = 0;
-    char32_t minimum = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2, code = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, code = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, code = lead & 0x07, minimum = 0x10000;
-    } else {
-        return std::nullopt;
-    }
-    if (pos + length > text.size())
-        return std::nullopt;
-    for (int i = 1; i < length; ++i) {
-        auto next = static_cast<unsigned char>(text[pos + i]);
-        if ((next & 0xC0) != 0x80)
-            return std::nullopt;
-        code = (code << 6) | (next & 0x3F);
-    }
-    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return std::nullopt;
-    pos += length;
-    return code;
-}
-
 std::size_t FindInvalidUtf8(std::string_view text) {
     constexpr std::uint64_t kHighBits = 0x8080808080808080u;
     std::size_t pos = 0;
     while (pos < text.size()) {
-        // Most markup is ASCII: skip it eight bytes at a time.
+        // Most markup is ASCII: skip it eight bytes at a time, then byte by byte.
         while (pos + 8 <= text.size()) {
             std::uint64_t word;
             std::memcpy(&word, text.data() + pos, sizeof word);
@@ -102,15 +70,14 @@ std::size_t FindInvalidUtf8(std::string_view text) {
                 break;
             pos += 8;
         }
-        if (pos >= text.size())
-            break;
-        if (static_cast<unsigned char>(text[pos]) < 0x80) {
+        while (pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80)
             ++pos;
-            continue;
-        }
-        std::size_t at = pos;
-        if (!DecodeUtf8(text, pos))
-            return at;
+        if (pos == text.size())
+            break;
+        std::size_t length = Utf8SequenceLength(text, pos);
+        if (length == 0)
+            return pos;
+        pos += length;
     }
     return std::string_view::npos;
 }

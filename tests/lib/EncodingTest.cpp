@@ -265,6 +265,46 @@ TEST(Encoding, BadBytesAndUnusableEncodingsAreLoadErrorsThatKeepTheDocument) {
     }
 }
 
+// UTF-8 files are only checked, not converted: the check must hold the line Unicode draws.
+TEST(Encoding, Utf8FilesAreCheckedForWellFormedSequences) {
+    struct Case {
+        const char* bytes;
+        bool wellFormed;
+    };
+    const Case cases[] = {
+        {"\x7F", true},
+        {"\xC2\x80", true},
+        {"\xE0\xA0\x80", true},         // U+0800, the first three-byte character
+        {"\xED\x9F\xBF", true},         // U+D7FF, just below the surrogates
+        {"\xEE\x80\x80", true},         // U+E000, just above them
+        {"\xF0\x90\x80\x80", true},     // U+10000
+        {"\xF4\x8F\xBF\xBF", true},     // U+10FFFF
+        {"\xC0\x80", false},            // overlong NUL
+        {"\xC1\xBF", false},            // overlong
+        {"\xE0\x9F\xBF", false},        // overlong U+07FF
+        {"\xED\xA0\x80", false},        // U+D800, a surrogate
+        {"\xF0\x8F\xBF\xBF", false},    // overlong U+FFFF
+        {"\xF4\x90\x80\x80", false},    // beyond U+10FFFF
+        {"\xF5\x80\x80\x80", false},    // no character begins with F5
+        {"\x80", false},                // a lone continuation byte
+        {"\xE4\xB8", false},            // cut short by the end tag
+        {"\xE4\xB8\xE4\xB8\xAD", false} // cut short by the next character
+    };
+    TempDir dir;
+    const std::string fileName = dir.File("utf8.xml");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(c.bytes)));
+        WriteFile(fileName, std::string("<r>1234567") + c.bytes + "</r>");
+        std::string message = LoadError(fileName);
+        if (c.wellFormed)
+            EXPECT_EQ(message, "no error");
+        else
+            EXPECT_NE(message.find("does not begin a valid UTF-8 character at line 1, column 11"),
+                      std::string::npos)
+                << message;
+    }
+}
+
 TEST(Encoding, CharactersTheEncodingLacksBecomeReferencesInTextAndAttributes) {
     struct Case {
         const char* encoding;
