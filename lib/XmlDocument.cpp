@@ -43,21 +43,24 @@ bool NestsDeeperThan(pugi::xml_node top, int limit) {
 // Exception naming the first that is not; label is the encoding as the declaration spells it.
 void RequireWritableMarkup(pugi::xml_node top, encoding::Encoder& encoder,
                            const std::string& label) {
-    auto require = [&](const char* text, const std::string& what) {
-        if (std::optional<char32_t> c = encoder.FirstUnwritable(text))
-            throw Exception(what + " holds the character " + xmlchars::CodePoint(*c) + ", which " +
-                            label +
-                            " cannot represent; only text and attribute values can carry it as "
-                            "a character reference");
+    // what is a fixed description, or with a name the kind of name ("element", "attribute").
+    auto require = [&](const char* text, const char* what, const char* name = nullptr) {
+        std::optional<char32_t> c = encoder.FirstUnwritable(text);
+        if (!c)
+            return;
+        std::string subject = name ? std::string("the ") + what + " name \"" + name + "\"" : what;
+        throw Exception(subject + " holds the character " + xmlchars::CodePoint(*c) + ", which " +
+                        label +
+                        " cannot represent; only text and attribute values can carry it as a "
+                        "character reference");
     };
     pugi::xml_node node = top;
     for (;;) {
         switch (node.type()) {
         case pugi::node_element:
-            require(node.name(), std::string("the element name \"") + node.name() + "\"");
+            require(node.name(), "element", node.name());
             for (pugi::xml_attribute attribute : node.attributes())
-                require(attribute.name(),
-                        std::string("the attribute name \"") + attribute.name() + "\"");
+                require(attribute.name(), "attribute", attribute.name());
             break;
         case pugi::node_declaration:
             for (pugi::xml_attribute attribute : node.attributes())
