@@ -95,6 +95,7 @@ TEST(Encoding, FilesLoadAsTheSameDocumentAndSaveBackAsTheSameBytes) {
         {"SJIS", "SJIS", kJapanese, false},
         {"CP932", "CP932", kJapanese, false},
         {"EUC-JP", "EUC-JP", kJapanese, false},
+        {"ISO-2022-JP", "ISO-2022-JP", kJapanese, false}, // shifts between ASCII and JIS
         {"EUC-KR", "EUC-KR", kKorean, false},
         {"GB2312", "GB2312", kSimplifiedChinese, false},
         {"GBK", "GBK", kSimplifiedChinese, false},
@@ -317,6 +318,8 @@ TEST(Encoding, CharactersTheEncodingLacksBecomeReferencesInTextAndAttributes) {
         // Code page 932 would write the yen sign as a backslash, which reads back as one.
         {"Shift_JIS", "<r a=\"¥\">¥\\</r>\n", "<r a=\"&#xA5;\">&#xA5;\\</r>\n"},
         {"KOI8-R", "<r>Ж\xE2\x80\x94</r>\n", "<r>Ж&#x2014;</r>\n"},
+        // The reference needs a shift back to ASCII inside the Japanese text, and one forward.
+        {"ISO-2022-JP", "<r>日ש本</r>\n", "<r>日&#x5E9;本</r>\n"},
     };
     TempDir dir;
     for (const Case& c : cases) {
