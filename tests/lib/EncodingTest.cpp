@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <iconv.h>
 
 namespace treskel {
