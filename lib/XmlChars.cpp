@@ -4,44 +4,12 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 
 namespace treskel {
 namespace {
-
-// Decodes one UTF-8 character at text[pos], advancing pos; nullopt for a malformed sequence.
-std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos) {
-    auto lead = static_cast<unsigned char>(text[pos]);
-    if (lead < 0x80) {
-        ++pos;
-        return lead;
-    }
-    int length = 0;
-    char32_t code = 0;
-    char32_t minimum = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2, code = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, code = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, code = lead & 0x07, minimum = 0x10000;
-    } else {
-        return std::nullopt;
-    }
-    if (pos + length > text.size())
-        return std::nullopt;
-    for (int i = 1; i < length; ++i) {
-        auto next = static_cast<unsigned char>(text[pos + i]);
-        if ((next & 0xC0) != 0x80)
-            return std::nullopt;
-        code = (code << 6) | (next & 0x3F);
-    }
-    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return std::nullopt;
-    pos += length;
-    return code;
-}
 
 bool IsXmlChar(char32_t c) {
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
@@ -63,12 +31,6 @@ bool IsNameChar(char32_t c) {
            (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
 }
 
-std::string CodePoint(char32_t c) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(c));
-    return buffer;
-}
-
 std::string Shown(std::string_view text) {
     constexpr std::size_t kLimit = 60;
     std::string shown(text.substr(0, kLimit));
@@ -78,6 +40,9 @@ std::string Shown(std::string_view text) {
 }
 
 } // namespace
+
+using xmlchars::CodePoint;
+using xmlchars::DecodeUtf8;
 
 bool IsValidXmlName(const std::string& name) {
     std::size_t pos = 0;
@@ -92,6 +57,57 @@ bool IsValidXmlName(const std::string& name) {
 }
 
 namespace xmlchars {
+
+std::size_t FindInvalidUtf8(std::string_view text) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        // Most markup is ASCII: skip it eight bytes at a time, then byte by byte.
+        while (pos + 8 <= text.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + pos, sizeof word);
+            if (word & kHighBits)
+                break;
+            pos += 8;
+        }
+        while (pos < text.size() && bytes[pos] < 0x80)
+            ++pos;
+        // Runs of CJK text: three-byte characters whose lead byte allows any continuation
+        // (all but E0 and ED, which Utf8SequenceLength checks below).
+        while (pos + 3 <= text.size() && (bytes[pos] & 0xF0) == 0xE0 && bytes[pos] != 0xE0 &&
+               bytes[pos] != 0xED && (bytes[pos + 1] & 0xC0) == 0x80 &&
+               (bytes[pos + 2] & 0xC0) == 0x80)
+            pos += 3;
+        if (pos == text.size())
+            break;
+        std::size_t length = Utf8SequenceLength(text, pos);
+        if (length == 0)
+            return pos;
+        pos += length;
+    }
+    return std::string_view::npos;
+}
+
+std::string PositionAfter(std::string_view prefix) {
+    std::size_t line = 1;
+    std::size_t column = 1;
+    for (char c : prefix) {
+        if (c == '\n') {
+            ++line;
+            column = 1;
+        } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+            ++column; // count characters, not the continuation bytes of UTF-8
+        }
+    }
+    return " at line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+std::string CodePoint(char32_t c) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(c));
+    return buffer;
+}
 
 void RequireXmlText(std::string_view text, std::string_view what) {
     std::size_t pos = 0;

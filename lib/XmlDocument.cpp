@@ -1,11 +1,12 @@
 #include "AtomicFile.h"
 #include "XmlChars.h"
 #include "XmlDomImpl.h"
+#include "XmlEncoding.h"
 #include "XmlWriter.h"
 
 #include <algorithm>
 #include <array>
-#include <cctype>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,62 @@ namespace {
 
 // The pseudo-attributes of the declaration, in the order XML requires.
 constexpr std::array<const char*, 3> kDeclarationOrder = {"version", "encoding", "standalone"};
+
+// Names, comments, processing instructions, CDATA sections and the document type cannot hold
+// character references: each of their characters must be one the encoding can write. Throws
+// Exception naming the first that is not; label is the encoding as the declaration spells it.
+void RequireWritableMarkup(pugi::xml_node top, encoding::Encoder& encoder,
+                           const std::string& label) {
+    // what is a fixed description, or with a name the kind of name ("element", "attribute").
+    auto require = [&](const char* text, const char* what, const char* name = nullptr) {
+        std::optional<char32_t> c = encoder.FirstUnwritable(text);
+        if (!c)
+            return;
+        std::string subject = name ? std::string("the ") + what + " name \"" + name + "\"" : what;
+        throw Exception(subject + " holds the character " + xmlchars::CodePoint(*c) + ", which " +
+                        label +
+                        " cannot represent; only text and attribute values can carry it as a "
+                        "character reference");
+    };
+    pugi::xml_node node = top;
+    for (;;) {
+        switch (node.type()) {
+        case pugi::node_element:
+            require(node.name(), "element", node.name());
+            for (pugi::xml_attribute attribute : node.attributes())
+                require(attribute.name(), "attribute", attribute.name());
+            break;
+        case pugi::node_declaration:
+            for (pugi::xml_attribute attribute : node.attributes())
+                require(attribute.value(), "the XML declaration");
+            break;
+        case pugi::node_pi:
+            require(node.name(), "a processing instruction");
+            require(node.value(), "a processing instruction");
+            break;
+        case pugi::node_comment:
+            require(node.value(), "a comment");
+            break;
+        case pugi::node_cdata:
+            require(node.value(), "a CDATA section");
+            break;
+        case pugi::node_doctype:
+            require(node.value(), "the document type");
+            break;
+        default:
+            break;
+        }
+        if (pugi::xml_node child = node.first_child()) {
+            node = child;
+            continue;
+        }
+        while (node != top && !node.next_sibling())
+            node = node.parent();
+        if (node == top)
+            return;
+        node = node.next_sibling();
+    }
+}
 
 } // namespace
 
@@ -43,18 +100,34 @@ XmlNode XmlDocument::Declaration() {
 void XmlDocument::Clear() {
     impl_->tree.reset();
     impl_->childIndex.Invalidate();
+    impl_->fileEncoding = {};
 }
 
 void XmlDocument::LoadFromFile(const std::string& fileName) {
+    const std::string origin = "\"" + fileName + "\"";
     std::string content = ReadWholeFile(fileName);
-    ParseXml(impl_->tree, content, pugi::encoding_auto, "\"" + fileName + "\"");
+    std::string converted;
+    encoding::FileEncoding found;
+    std::string_view text;
+    try {
+        text = encoding::DecodeXml(content, converted, found);
+    } catch (const Exception& error) {
+        throw Exception("Cannot parse " + origin + ": " + error.what());
+    }
+    ParseXml(impl_->tree, text, origin); // UTF-8 now, whatever the declaration says
     impl_->childIndex.Invalidate();
+    impl_->fileEncoding = std::move(found);
 }
 
 void XmlDocument::LoadFromXML(const std::string& text) {
     // Text is UTF-8 whatever its declaration says: it was decoded already.
-    ParseXml(impl_->tree, text, pugi::encoding_utf8, "XML text");
+    std::size_t bad = xmlchars::FindInvalidUtf8(text);
+    if (bad != std::string::npos)
+        throw Exception("Cannot parse XML text: it is not valid UTF-8" +
+                        xmlchars::PositionAfter(std::string_view(text).substr(0, bad)));
+    ParseXml(impl_->tree, text, "XML text");
     impl_->childIndex.Invalidate();
+    impl_->fileEncoding = {};
 }
 
 XmlWriteOptions XmlDocument::WriteOptions() const {
@@ -71,7 +144,24 @@ std::string XmlDocument::SaveToXML() {
 }
 
 void XmlDocument::SaveToFile(const std::string& fileName) {
-    WriteFileAtomically(fileName, SaveToXML());
+    const std::string declared = DeclarationValue("encoding");
+    std::string content;
+    try {
+        encoding::FileEncoding target = encoding::EncodingToSave(declared, impl_->fileEncoding);
+        if (target.IsUtf8()) {
+            // The tree is UTF-8 already: written without any conversion.
+            if (target.byteOrderMark)
+                content = "\xEF\xBB\xBF";
+            WriteXml(impl_->tree, WriteOptions(), content);
+        } else {
+            encoding::Encoder encoder(target);
+            RequireWritableMarkup(impl_->tree, encoder, declared.empty() ? target.name : declared);
+            content = encoder.Encode(SaveToXML());
+        }
+    } catch (const Exception& error) {
+        throw Exception("Cannot write \"" + fileName + "\": " + error.what());
+    }
+    WriteFileAtomically(fileName, content);
 }
 
 std::string XmlDocument::DeclarationValue(const std::string& name) {

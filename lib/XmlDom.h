@@ -139,10 +139,17 @@ public:
 
     // Drops every node: the document node is left without children.
     void Clear();
+    // Reads the file in the encoding its byte-order mark or its declaration names, UTF-8 when
+    // none does; bytes that are not valid in it fail the load with their line and column.
     void LoadFromFile(const std::string& fileName);
+    // Text is UTF-8, whatever encoding its declaration names.
     void LoadFromXML(const std::string& text);
-    // Writes the document beside the file and renames it into place, so a failed save leaves
-    // the old file whole.
+    // Writes the document in the encoding its declaration names (UTF-8 when it names none, or
+    // the UTF-16 or UTF-32 of the file the document came from), keeping that file's byte order
+    // and byte-order mark. A character the encoding cannot write becomes a character reference
+    // in text and attribute values and fails the save in names, comments, processing
+    // instructions, CDATA sections and the document type. The document is written beside the
+    // file and renamed into place, so a failed save leaves the old file whole.
     void SaveToFile(const std::string& fileName);
     std::string SaveToXML();
 

@@ -4,6 +4,7 @@
 
 #include "XmlChildIndex.h"
 #include "XmlDom.h"
+#include "XmlEncoding.h"
 
 #include <pugixml.hpp>
 
@@ -15,11 +16,14 @@ namespace treskel {
 struct XmlDocument::Impl {
     pugi::xml_document tree;
     XmlChildIndex childIndex;
+    // How the file the document came from was encoded; a save in the same encoding keeps its
+    // byte order and byte-order mark.
+    encoding::FileEncoding fileEncoding;
 };
 
 // Parses text into target under the document layer's rules (what is kept, what is refused).
 // origin names the source in error messages. target is only changed when parsing succeeds.
-void ParseXml(pugi::xml_document& target, std::string_view text, pugi::xml_encoding encoding,
-              const std::string& origin);
+// The text is UTF-8: whatever its declaration says, it is not converted again.
+void ParseXml(pugi::xml_document& target, std::string_view text, const std::string& origin);
 
 } // namespace treskel

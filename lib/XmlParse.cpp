@@ -1,7 +1,9 @@
+#include "XmlChars.h"
 #include "XmlDomImpl.h"
 #include "XmlEntities.h"
 #include "XmlRawCheck.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <unordered_set>
@@ -25,22 +27,11 @@ class ParseFailure {
 public:
     ParseFailure(std::string_view text, const std::string& origin) : text_(text), origin_(origin) {}
 
-    // Line and column (both from 1, the column in characters) of a byte offset.
+    // Fails with the reason and the line and column of a byte offset into the text.
     [[noreturn]] void At(std::ptrdiff_t offset, const std::string& reason) const {
         std::size_t end = offset < 0 ? 0 : std::min(static_cast<std::size_t>(offset), text_.size());
-        std::size_t line = 1;
-        std::size_t column = 1;
-        for (std::size_t i = 0; i < end; ++i) {
-            char c = text_[i];
-            if (c == '\n') {
-                ++line;
-                column = 1;
-            } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
-                ++column; // count characters, not the continuation bytes of UTF-8
-            }
-        }
-        throw Exception("Cannot parse " + origin_ + ": " + reason + " at line " +
-                        std::to_string(line) + ", column " + std::to_string(column));
+        throw Exception("Cannot parse " + origin_ + ": " + reason +
+                        xmlchars::PositionAfter(text_.substr(0, end)));
     }
 
 private:
@@ -156,36 +147,38 @@ void TidyElements(pugi::xml_document& document, const ParseFailure& failure) {
 
 } // namespace
 
-void ParseXml(pugi::xml_document& target, std::string_view text, pugi::xml_encoding encoding,
-              const std::string& origin) {
+void ParseXml(pugi::xml_document& target, std::string_view text, const std::string& origin) {
     ParseFailure failure(text, origin);
-    // The raw checks read UTF-8; text pugixml converts from another encoding is read as is.
-    const bool utf8 = encoding == pugi::encoding_utf8;
-    RawScan scan = utf8 ? ScanRawXml(text) : RawScan{};
+    RawScan scan = ScanRawXml(text);
     if (scan.forbidden)
         failure.At(static_cast<std::ptrdiff_t>(scan.forbidden->offset), scan.forbidden->reason);
     pugi::xml_document parsed;
     pugi::xml_parse_result result =
-        parsed.load_buffer(text.data(), text.size(), kParseFlags, encoding);
+        parsed.load_buffer(text.data(), text.size(), kParseFlags, pugi::encoding_utf8);
     if (!result)
         failure.At(result.offset, result.description());
+
     std::vector<ReadReference> references = ReadReferences(text, scan.suspectReferences);
     std::string expanded;
+    const std::string expandedOrigin = origin + " (with its entities expanded)";
+    ParseFailure expandedFailure(expanded, expandedOrigin);
     if (!references.empty()) {
         // References to entities the document type declares: parse the text with them expanded.
         pugi::xml_node documentType = parsed.find_child(
             [](pugi::xml_node child) { return child.type() == pugi::node_doctype; });
         if (auto problem = ExpandEntities(text, documentType.value(), references, expanded))
             failure.At(static_cast<std::ptrdiff_t>(problem->offset), problem->reason);
-        ParseFailure expandedFailure(expanded, origin + " (with its entities expanded)");
         if (auto forbidden = ScanRawXml(expanded).forbidden)
             expandedFailure.At(static_cast<std::ptrdiff_t>(forbidden->offset), forbidden->reason);
-        result = parsed.load_buffer(expanded.data(), expanded.size(), kParseFlags, encoding);
+        result =
+            parsed.load_buffer(expanded.data(), expanded.size(), kParseFlags, pugi::encoding_utf8);
         if (!result)
             expandedFailure.At(result.offset, result.description());
     }
-    CheckTopLevel(parsed, failure);
-    TidyElements(parsed, failure);
+    // Node offsets are offsets into the text that was parsed last.
+    const ParseFailure& structure = references.empty() ? failure : expandedFailure;
+    CheckTopLevel(parsed, structure);
+    TidyElements(parsed, structure);
     target = std::move(parsed);
 }
 

@@ -6,6 +6,7 @@ packages=(
     cmake g++ make pkg-config
     libpugixml-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    libxml2-utils
     qt6-base-dev libcli11-dev
     clang libclang-rt-dev
     libxml2-utils

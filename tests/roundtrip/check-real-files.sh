@@ -2,12 +2,13 @@
 # Loads and saves real XML files (those under /usr/share, up to a size) with the document layer
 # and compares each reloaded document with the original in canonical form (xmllint --c14n),
 # with white-space-only text between markup removed from both. Files that xmllint itself
-# cannot read are skipped. Fails when any file that xmllint reads does not come back the same.
+# cannot read are skipped, and so are files that use external entities, which the layer refuses
+# to read by design. Fails when any other file that xmllint reads does not come back the same.
 #   check-real-files.sh RESAVE_TOOL [MAX_FILES]
 set -uo pipefail
 
 resave=$1
-max_files=${2:-400}
+max_files=${2:-2000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -16,7 +17,7 @@ canonical() {
     xmllint --nonet --path "$2" --c14n "$1" 2>/dev/null | perl -0pe 's/>\s+</></g'
 }
 
-checked=0 passed=0 skipped=0
+checked=0 passed=0 skipped=0 refused=0
 failures=()
 while IFS= read -r -d '' file; do
     ((checked >= max_files)) && break
@@ -27,7 +28,11 @@ while IFS= read -r -d '' file; do
     fi
     checked=$((checked + 1))
     if ! "$resave" "$file" "$work/saved.xml" 2> "$work/error"; then
-        failures+=("$file: $(head -c 300 "$work/error")")
+        if grep -q "external entities are never read" "$work/error"; then
+            refused=$((refused + 1))
+        else
+            failures+=("$file: $(head -c 300 "$work/error")")
+        fi
         continue
     fi
     if canonical "$work/saved.xml" "$directory" > "$work/resaved" && cmp -s "$work/original" "$work/resaved"; then
@@ -37,7 +42,8 @@ while IFS= read -r -d '' file; do
     fi
 done < <(find /usr/share -name '*.xml' -type f -size -1000k -print0 2>/dev/null | sort -z)
 
-echo "real XML files: $checked checked, $passed came back the same, $skipped skipped (xmllint cannot read them)"
+echo "real XML files: $checked checked, $passed came back the same, $refused refused (external" \
+    "entities), $skipped skipped (xmllint cannot read them)"
 for failure in "${failures[@]}"; do
     echo "FAILED $failure"
 done
