@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace treskel::test {
@@ -128,10 +129,16 @@ public:
     }
     void Click(const QStringList& captions) const { Click(Reveal(captions)); }
 
-    // Types into a field (replacing its text) and presses Enter there.
+    // Types into a field (replacing its text) and presses Enter there. QTest types only ASCII:
+    // other text is put into the field as an input method would.
     void Enter(QLineEdit* field, const QString& text) const {
         field->clear();
-        QTest::keyClicks(field, text);
+        bool ascii =
+            std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 128; });
+        if (ascii)
+            QTest::keyClicks(field, text);
+        else
+            field->insert(text);
         QTest::keyClick(field, Qt::Key_Return);
     }
 

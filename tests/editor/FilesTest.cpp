@@ -2,6 +2,8 @@
 
 #include "EditorTestSupport.h"
 
+#include <iconv.h>
+
 #include <QCloseEvent>
 
 using treskel::test::EditorHarness;
@@ -17,6 +19,26 @@ class FilesTest : public QObject {
         editor->NodeText()->setText(QStringLiteral("Leo"));
         editor->Enter(editor->XPath(), QStringLiteral("/Family/Uncle/Son"));
         QVERIFY(editor->window->isWindowModified());
+    }
+
+    // text converted with the C library's iconv; empty when it cannot be.
+    static QByteArray Converted(const char* to, const char* from, const QByteArray& text) {
+        iconv_t conversion = iconv_open(to, from);
+        if (conversion == reinterpret_cast<iconv_t>(-1))
+            return {};
+        QByteArray in = text;
+        QByteArray out(text.size() * 4 + 16, '\0');
+        char* inPointer = in.data();
+        char* outPointer = out.data();
+        std::size_t inLeft = static_cast<std::size_t>(in.size());
+        std::size_t outLeft = static_cast<std::size_t>(out.size());
+        const bool converted = iconv(conversion, &inPointer, &inLeft, &outPointer, &outLeft) !=
+                               static_cast<size_t>(-1);
+        iconv_close(conversion);
+        if (!converted)
+            return {};
+        out.truncate(static_cast<qsizetype>(outPointer - out.data()));
+        return out;
     }
 
 private slots:
@@ -130,6 +152,29 @@ private slots:
         QTest::mouseClick(editor->Button("btnSave"), Qt::LeftButton);
         QCOMPARE(editor->dialogs.saveRequests[1].preset, target);
         QCOMPARE(editor->FileName()->text(), target);
+    }
+
+    void big5FileIsEditedAndSavedBackAsBig5() {
+        const QByteArray big5 = Converted("BIG5", "UTF-8",
+                                          "<?xml version=\"1.0\" encoding=\"Big5\"?>\n"
+                                          "<家族>\n\t<父親 名字=\"王大明\">中文</父親>\n</家族>\n");
+        QVERIFY(!big5.isEmpty());
+        editor->LoadText(big5);
+        QVERIFY(editor->dialogs.errors.isEmpty());
+        QCOMPARE(editor->Expand({"家族"}), (QStringList{"父親 = '中文'"}));
+
+        editor->Enter(editor->XPath(), QStringLiteral("/家族/父親"));
+        editor->Enter(editor->NodeText(), QStringLiteral("繁體字"));
+        QCOMPARE(editor->SelectedCaptions(), (QStringList{"家族", "父親 = '繁體字'"}));
+
+        const QString target = editor->dir.filePath(QStringLiteral("saved.xml"));
+        editor->dialogs.saveAnswers.enqueue(target);
+        QTest::mouseClick(editor->Button("btnSave"), Qt::LeftButton);
+        QVERIFY(editor->dialogs.errors.isEmpty());
+        // Still Big5: read back through a plain conversion, it is the edited document.
+        QCOMPARE(Converted("UTF-8", "BIG5", treskel::test::ReadFile(target)),
+                 QByteArray("<?xml version=\"1.0\" encoding=\"Big5\"?>\n"
+                            "<家族>\n\t<父親 名字=\"王大明\">繁體字</父親>\n</家族>\n"));
     }
 
     void keyboardShortcutsLoadSaveAndRefresh() {
