@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The path build and reads of PathBenchmark done with lxml: find() for the lookups (positions
-count from 1 there) and SubElement() to create what is missing. Prints microseconds per
-operation."""
+count from 1 there) and SubElement() to create what is missing; and the reads again with
+lxml's XPath. Prints microseconds per operation for each size given (default 500 1000 2000):
+lxml's find() of "Item[n]" grows much faster than linearly, so larger sizes take very long."""
 
 import sys
 import time
@@ -19,16 +20,24 @@ def build(items):
     return root
 
 
-def read(root, items):
+def read_find(root, items):
     for i in range(items):
         root.find(f"Item[{i + 1}]").get("id")
 
 
-for items in map(int, sys.argv[1:] or ["10000", "100000"]):
+def read_xpath(root, items):
+    for i in range(items):
+        root.xpath(f"Item[{i + 1}]/@id")
+
+
+for items in map(int, sys.argv[1:] or ["500", "1000", "2000"]):
     start = time.perf_counter()
     root = build(items)
     built = time.perf_counter()
-    read(root, items)
+    read_find(root, items)
+    found = time.perf_counter()
+    read_xpath(root, items)
     done = time.perf_counter()
-    print(f"lxml build {items}: {(built - start) / items * 1e6:.2f} us/op")
-    print(f"lxml read {items}: {(done - built) / items * 1e6:.2f} us/op")
+    print(f"lxml {items} items: build {(built - start) / items * 1e6:.1f} us/op, "
+          f"find {(found - built) / items * 1e6:.1f} us/op, "
+          f"xpath {(done - found) / items * 1e6:.1f} us/op", flush=True)

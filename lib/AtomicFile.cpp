@@ -23,51 +23,23 @@ std::string DirectoryOf(const std::string& fileName) {
     return slash == 0 ? "/" : fileName.substr(0, slash);
 }
 
-// Closes the descriptor and removes the temporary file unless the rename went through.
-class TemporaryFile {
-public:
-    explicit TemporaryFile(const std::string& target) : path_(target + ".XXXXXX") {
-        std::vector<char> pattern(path_.begin(), path_.end());
-        pattern.push_back('\0');
-        descriptor_ = ::mkstemp(pattern.data());
-        if (descriptor_ < 0)
-            Fail("write", target, errno);
-        path_.assign(pattern.data());
-    }
-    ~TemporaryFile() {
-        Close();
-        if (!committed_)
-            ::unlink(path_.c_str());
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    int Descriptor() const { return descriptor_; }
-    const std::string& Path() const { return path_; }
-    int Close() {
-        int result = 0;
-        if (descriptor_ >= 0)
-            result = ::close(descriptor_);
-        descriptor_ = -1;
-        return result;
-    }
-    void Commit() { committed_ = true; }
-
-private:
-    std::string path_;
-    int descriptor_ = -1;
-    bool committed_ = false;
-};
-
 } // namespace
 
-void WriteFileAtomically(const std::string& fileName, std::string_view content) {
+AtomicFileWriter::AtomicFileWriter(const std::string& fileName) : target_(fileName) {
     struct stat existing {};
-    bool exists = ::stat(fileName.c_str(), &existing) == 0;
+    const bool exists = ::stat(fileName.c_str(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode))
-        Fail("write", fileName, EISDIR);
+        Fail(EISDIR);
 
-    TemporaryFile temporary(fileName);
+    std::vector<char> pattern(fileName.begin(), fileName.end());
+    const std::string suffix = ".XXXXXX";
+    pattern.insert(pattern.end(), suffix.begin(), suffix.end());
+    pattern.push_back('\0');
+    descriptor_ = ::mkstemp(pattern.data());
+    if (descriptor_ < 0)
+        Fail(errno);
+    temporary_.assign(pattern.data());
+
     // Keep the permissions of the file being replaced; a new file gets the usual ones.
     mode_t mode = 0666;
     if (exists) {
@@ -77,38 +49,59 @@ void WriteFileAtomically(const std::string& fileName, std::string_view content) 
         ::umask(mask);
         mode &= ~mask;
     }
-    if (::fchmod(temporary.Descriptor(), mode) != 0)
-        Fail("write", fileName, errno);
+    if (::fchmod(descriptor_, mode) != 0)
+        Fail(errno);
+}
 
-    const char* data = content.data();
-    std::size_t left = content.size();
-    while (left > 0) {
-        ssize_t written = ::write(temporary.Descriptor(), data, left);
+AtomicFileWriter::~AtomicFileWriter() {
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
+    if (!committed_ && !temporary_.empty())
+        ::unlink(temporary_.c_str());
+}
+
+void AtomicFileWriter::Fail(int error) const {
+    treskel::Fail("write", target_, error);
+}
+
+void AtomicFileWriter::Write(std::string_view data) {
+    while (!data.empty()) {
+        ssize_t written = ::write(descriptor_, data.data(), data.size());
         if (written < 0) {
             if (errno == EINTR)
                 continue;
-            Fail("write", fileName, errno);
+            Fail(errno);
         }
-        data += written;
-        left -= static_cast<std::size_t>(written);
+        data.remove_prefix(static_cast<std::size_t>(written));
     }
-    if (::fsync(temporary.Descriptor()) != 0)
-        Fail("write", fileName, errno);
-    if (temporary.Close() != 0)
-        Fail("write", fileName, errno);
-    if (::rename(temporary.Path().c_str(), fileName.c_str()) != 0)
-        Fail("write", fileName, errno);
-    temporary.Commit();
+}
+
+void AtomicFileWriter::Commit() {
+    if (::fsync(descriptor_) != 0)
+        Fail(errno);
+    int closed = ::close(descriptor_);
+    descriptor_ = -1;
+    if (closed != 0)
+        Fail(errno);
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0)
+        Fail(errno);
+    committed_ = true;
 
     // Make the rename itself durable; failing here no longer risks the data.
-    int directory = ::open(DirectoryOf(fileName).c_str(), O_RDONLY | O_DIRECTORY);
+    int directory = ::open(DirectoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY);
     if (directory >= 0) {
         ::fsync(directory);
         ::close(directory);
     }
 }
 
-std::string ReadWholeFile(const std::string& fileName) {
+void WriteFileAtomically(const std::string& fileName, std::string_view content) {
+    AtomicFileWriter file(fileName);
+    file.Write(content);
+    file.Commit();
+}
+
+FileBytes ReadFileBytes(const std::string& fileName) {
     int descriptor = ::open(fileName.c_str(), O_RDONLY);
     if (descriptor < 0)
         Fail("read", fileName, errno);
@@ -117,12 +110,17 @@ std::string ReadWholeFile(const std::string& fileName) {
         ::close(descriptor);
         Fail("read", fileName, EISDIR);
     }
-    std::string content;
-    if (info.st_size > 0)
-        content.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[1 << 16];
+    // Sized from the file, and grown if the file grew meanwhile.
+    std::size_t capacity = info.st_size > 0 ? static_cast<std::size_t>(info.st_size) + 1 : 1 << 16;
+    FileBytes bytes{std::make_unique_for_overwrite<char[]>(capacity), 0};
     for (;;) {
-        ssize_t got = ::read(descriptor, buffer, sizeof buffer);
+        if (bytes.size == capacity) {
+            capacity *= 2;
+            auto larger = std::make_unique_for_overwrite<char[]>(capacity);
+            std::memcpy(larger.get(), bytes.data.get(), bytes.size);
+            bytes.data = std::move(larger);
+        }
+        ssize_t got = ::read(descriptor, bytes.data.get() + bytes.size, capacity - bytes.size);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -132,10 +130,14 @@ std::string ReadWholeFile(const std::string& fileName) {
         }
         if (got == 0)
             break;
-        content.append(buffer, static_cast<std::size_t>(got));
+        bytes.size += static_cast<std::size_t>(got);
     }
     ::close(descriptor);
-    return content;
+    return bytes;
+}
+
+std::string ReadWholeFile(const std::string& fileName) {
+    return std::string(ReadFileBytes(fileName).View());
 }
 
 } // namespace treskel

@@ -58,35 +58,10 @@ bool IsValidXmlName(const std::string& name) {
 
 namespace xmlchars {
 
-std::size_t FindInvalidUtf8(std::string_view text) {
-    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        // Most markup is ASCII: skip it eight bytes at a time, then byte by byte.
-        while (pos + 8 <= text.size()) {
-            std::uint64_t word;
-            std::memcpy(&word, text.data() + pos, sizeof word);
-            if (word & kHighBits)
-                break;
-            pos += 8;
-        }
-        while (pos < text.size() && bytes[pos] < 0x80)
-            ++pos;
-        // Runs of CJK text: three-byte characters whose lead byte allows any continuation
-        // (all but E0 and ED, which Utf8SequenceLength checks below).
-        while (pos + 3 <= text.size() && (bytes[pos] & 0xF0) == 0xE0 && bytes[pos] != 0xE0 &&
-               bytes[pos] != 0xED && (bytes[pos + 1] & 0xC0) == 0x80 &&
-               (bytes[pos + 2] & 0xC0) == 0x80)
-            pos += 3;
-        if (pos == text.size())
-            break;
-        std::size_t length = Utf8SequenceLength(text, pos);
-        if (length == 0)
-            return pos;
-        pos += length;
-    }
-    return std::string_view::npos;
+std::string HexByte(unsigned char byte) {
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "0x%02X", byte);
+    return buffer;
 }
 
 std::string PositionAfter(std::string_view prefix) {

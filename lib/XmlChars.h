@@ -62,9 +62,8 @@ inline std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& po
     return code;
 }
 
-// The offset of the first byte that does not begin a well-formed UTF-8 character, or npos when
-// the whole text is UTF-8.
-std::size_t FindInvalidUtf8(std::string_view text);
+// "0xFF".
+std::string HexByte(unsigned char byte);
 
 // " at line L, column C" for the place right after prefix, a UTF-8 text: lines and columns
 // count from 1, columns in characters.

@@ -105,12 +105,12 @@ void XmlDocument::Clear() {
 
 void XmlDocument::LoadFromFile(const std::string& fileName) {
     const std::string origin = "\"" + fileName + "\"";
-    std::string content = ReadWholeFile(fileName);
+    FileBytes content = ReadFileBytes(fileName);
     std::string converted;
     encoding::FileEncoding found;
     std::string_view text;
     try {
-        text = encoding::DecodeXml(content, converted, found);
+        text = encoding::DecodeXml(content.View(), converted, found);
     } catch (const Exception& error) {
         throw Exception("Cannot parse " + origin + ": " + error.what());
     }
@@ -121,10 +121,6 @@ void XmlDocument::LoadFromFile(const std::string& fileName) {
 
 void XmlDocument::LoadFromXML(const std::string& text) {
     // Text is UTF-8 whatever its declaration says: it was decoded already.
-    std::size_t bad = xmlchars::FindInvalidUtf8(text);
-    if (bad != std::string::npos)
-        throw Exception("Cannot parse XML text: it is not valid UTF-8" +
-                        xmlchars::PositionAfter(std::string_view(text).substr(0, bad)));
     ParseXml(impl_->tree, text, "XML text");
     impl_->childIndex.Invalidate();
     impl_->fileEncoding = {};
@@ -138,30 +134,34 @@ XmlWriteOptions XmlDocument::WriteOptions() const {
 }
 
 std::string XmlDocument::SaveToXML() {
-    std::string text;
-    WriteXml(impl_->tree, WriteOptions(), text);
-    return text;
+    return WriteXmlText(impl_->tree, WriteOptions());
 }
 
 void XmlDocument::SaveToFile(const std::string& fileName) {
     const std::string declared = DeclarationValue("encoding");
-    std::string content;
+    encoding::FileEncoding target;
+    std::string encoded; // the whole text, for an encoding other than UTF-8
     try {
-        encoding::FileEncoding target = encoding::EncodingToSave(declared, impl_->fileEncoding);
-        if (target.IsUtf8()) {
-            // The tree is UTF-8 already: written without any conversion.
-            if (target.byteOrderMark)
-                content = "\xEF\xBB\xBF";
-            WriteXml(impl_->tree, WriteOptions(), content);
-        } else {
+        target = encoding::EncodingToSave(declared, impl_->fileEncoding);
+        if (!target.IsUtf8()) {
             encoding::Encoder encoder(target);
             RequireWritableMarkup(impl_->tree, encoder, declared.empty() ? target.name : declared);
-            content = encoder.Encode(SaveToXML());
+            encoded = encoder.Encode(SaveToXML());
         }
     } catch (const Exception& error) {
         throw Exception("Cannot write \"" + fileName + "\": " + error.what());
     }
-    WriteFileAtomically(fileName, content);
+    AtomicFileWriter file(fileName);
+    if (target.IsUtf8()) {
+        // The tree is UTF-8 already: it streams into the file as it is written.
+        if (target.byteOrderMark)
+            file.Write("\xEF\xBB\xBF");
+        XmlOutput out([&](std::string_view block) { file.Write(block); });
+        WriteXml(impl_->tree, WriteOptions(), out);
+    } else {
+        file.Write(encoded);
+    }
+    file.Commit();
 }
 
 std::string XmlDocument::DeclarationValue(const std::string& name) {

@@ -23,7 +23,10 @@ struct XmlDocument::Impl {
 
 // Parses text into target under the document layer's rules (what is kept, what is refused).
 // origin names the source in error messages. target is only changed when parsing succeeds.
-// The text is UTF-8: whatever its declaration says, it is not converted again.
-void ParseXml(pugi::xml_document& target, std::string_view text, const std::string& origin);
+// The text is UTF-8: whatever its declaration says, it is not converted again. A quick parse
+// is tried first; exact asks for the slower parse that keeps all white space from the start
+// (both give the same tree: the fuzz targets compare them).
+void ParseXml(pugi::xml_document& target, std::string_view text, const std::string& origin,
+              bool exact = false);
 
 } // namespace treskel

@@ -148,12 +148,6 @@ Sniffed Sniff(std::string_view bytes) {
     return {};
 }
 
-std::string HexByte(unsigned char byte) {
-    char buffer[8];
-    std::snprintf(buffer, sizeof buffer, "0x%02X", byte);
-    return buffer;
-}
-
 } // namespace
 
 // One iconv conversion descriptor.
@@ -246,7 +240,7 @@ void Decode(std::string_view bytes, const std::string& name, const std::string& 
     // Whatever was held back belongs before the place of an error, too.
     reader.Finish(out);
     if (error == EILSEQ)
-        throw Exception("the byte " + HexByte(static_cast<unsigned char>(rest[0])) +
+        throw Exception("the byte " + xmlchars::HexByte(static_cast<unsigned char>(rest[0])) +
                         " does not begin a valid " + label + " character" +
                         xmlchars::PositionAfter(out));
     if (error != 0)
@@ -256,9 +250,9 @@ void Decode(std::string_view bytes, const std::string& name, const std::string& 
 
 } // namespace
 
-std::string_view DecodeXml(const std::string& bytes, std::string& storage, FileEncoding& found) {
+std::string_view DecodeXml(std::string_view bytes, std::string& storage, FileEncoding& found) {
     Sniffed sniffed = Sniff(bytes);
-    std::string_view body = std::string_view(bytes).substr(sniffed.markLength);
+    std::string_view body = bytes.substr(sniffed.markLength);
     bool marked = sniffed.markLength > 0;
     std::string shown =
         (marked ? "begins with the byte-order mark of " : "is written in ") + sniffed.name;
@@ -280,11 +274,7 @@ std::string_view DecodeXml(const std::string& bytes, std::string& storage, FileE
     std::string declared = DeclaredEncoding(body);
     Spelling spelled = Classify(declared);
     if (declared.empty() || spelled.family == Family::kUtf8) {
-        std::size_t bad = xmlchars::FindInvalidUtf8(body);
-        if (bad != std::string_view::npos)
-            throw Exception("the byte " + HexByte(static_cast<unsigned char>(body[bad])) +
-                            " does not begin a valid UTF-8 character" +
-                            xmlchars::PositionAfter(body.substr(0, bad)));
+        // Parsing checks the bytes, in the same pass as the other raw checks.
         found = {"UTF-8", marked};
         return body;
     }

@@ -24,13 +24,13 @@ struct FileEncoding {
 
 // The UTF-8 text of an XML file. The encoding comes from the byte-order mark, the byte pattern
 // of "<?" (UTF-16 and UTF-32 without a mark) or the declaration's encoding, in any spelling the
-// C library knows; UTF-8 when none says otherwise. A UTF-8 file is only checked: the result
-// views bytes, past any byte-order mark. Any other file is converted into storage, and the
-// result views storage. found receives the encoding, for saving the document back the same way.
-// Throws Exception, its message without the file's name, for bytes that are not valid in the
-// encoding (with the line and column where they stand), an unknown or unsupported encoding, or a
-// declaration that contradicts the byte-order mark.
-std::string_view DecodeXml(const std::string& bytes, std::string& storage, FileEncoding& found);
+// C library knows; UTF-8 when none says otherwise. A UTF-8 file is neither checked (parsing
+// does that) nor copied: the result views bytes, past any byte-order mark. Any other file is
+// converted into storage, and the result views storage. found receives the encoding, for saving the
+// document back the same way. Throws Exception, its message without the file's name, for bytes that
+// are not valid in the encoding (with the line and column where they stand), an unknown or
+// unsupported encoding, or a declaration that contradicts the byte-order mark.
+std::string_view DecodeXml(std::string_view bytes, std::string& storage, FileEncoding& found);
 
 // The encoding a save writes: the one the declaration names, or, with no encoding declared,
 // UTF-16 or UTF-32 when the document came from such a file and UTF-8 otherwise. When the

@@ -478,8 +478,7 @@ std::string XmlNode::Xml() const {
         pugi::xml_attribute attribute(attribute_);
         return std::string(attribute.name()) + "=\"" + EscapeAttribute(attribute.value()) + "\"";
     }
-    std::string text;
-    WriteXml(Tree(node_), document_->WriteOptions(), text);
+    std::string text = WriteXmlText(Tree(node_), document_->WriteOptions());
     if (!text.empty() && text.back() == '\n')
         text.pop_back();
     return text;

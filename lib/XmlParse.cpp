@@ -4,7 +4,9 @@
 #include "XmlRawCheck.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -13,7 +15,14 @@
 namespace treskel {
 namespace {
 
-constexpr unsigned kParseFlags = pugi::parse_full | pugi::parse_ws_pcdata | pugi::parse_fragment;
+// Two ways to parse. The quick one drops white-space text unless it is an element's only
+// content; the exact one keeps all of it, for the white-space rule below to sort out. Where an
+// element keeps its white space (mixed content, markup without elements) and had some beside
+// other markup, the walk after a quick parse puts it back from the text; under
+// xml:space="preserve", or when the text does not show where it stood, the exact parse runs.
+constexpr unsigned kQuickFlags =
+    pugi::parse_full | pugi::parse_fragment | pugi::parse_ws_pcdata_single;
+constexpr unsigned kExactFlags = pugi::parse_full | pugi::parse_fragment | pugi::parse_ws_pcdata;
 
 bool IsWhiteSpace(const char* text) {
     for (; *text; ++text) {
@@ -78,17 +87,182 @@ void CheckTopLevel(pugi::xml_document& document, const ParseFailure& failure) {
     }
 }
 
-void CheckAttributes(pugi::xml_node element, const ParseFailure& failure) {
-    pugi::xml_attribute firstAttribute = element.first_attribute();
-    if (!firstAttribute || !firstAttribute.next_attribute())
-        return;
-    std::unordered_set<std::string_view> names;
-    for (pugi::xml_attribute attribute = firstAttribute; attribute;
-         attribute = attribute.next_attribute()) {
-        if (!names.insert(attribute.name()).second)
-            failure.At(element.offset_debug(),
-                       std::string("attribute \"") + attribute.name() + "\" appears twice");
+// Refuses an attribute named twice; answers false when the element has xml:space.
+bool CheckAttributes(pugi::xml_node element, const ParseFailure& failure) {
+    pugi::xml_attribute first = element.first_attribute();
+    if (!first)
+        return true;
+    auto isSpace = [](const char* name) {
+        return name[0] == 'x' && std::strcmp(name, "xml:space") == 0;
+    };
+    if (!first.next_attribute())
+        return !isSpace(first.name());
+    auto twice = [&](const char* name) {
+        failure.At(element.offset_debug(), std::string("attribute \"") + name + "\" appears twice");
+    };
+    // Few attributes: their names compared pairwise, without allocating.
+    constexpr std::size_t kPairwise = 16;
+    std::array<const char*, kPairwise> names;
+    std::size_t count = 0;
+    pugi::xml_attribute attribute = first;
+    for (; attribute && count < kPairwise; attribute = attribute.next_attribute())
+        names[count++] = attribute.name();
+    bool space = false;
+    if (!attribute) {
+        for (std::size_t i = 0; i < count; ++i) {
+            space = space || isSpace(names[i]);
+            for (std::size_t j = 0; j < i; ++j) {
+                if (names[i][0] == names[j][0] && std::strcmp(names[i], names[j]) == 0)
+                    twice(names[i]);
+            }
+        }
+        return !space;
     }
+    std::unordered_set<std::string_view> seen;
+    for (attribute = first; attribute; attribute = attribute.next_attribute()) {
+        space = space || isSpace(attribute.name());
+        if (!seen.insert(attribute.name()).second)
+            twice(attribute.name());
+    }
+    return !space;
+}
+
+bool IsSpaceByte(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Where a node of the parsed text starts: the offset of its "<", or of its first character for
+// text. pugixml's offsets point at names (elements, instructions) or values (the others).
+std::optional<std::size_t> RawStart(pugi::xml_node node) {
+    std::ptrdiff_t at = node.offset_debug();
+    std::ptrdiff_t before = 0;
+    switch (node.type()) {
+    case pugi::node_element:
+        before = 1;
+        break; // "<"
+    case pugi::node_pi:
+        before = 2;
+        break; // "<?"
+    case pugi::node_comment:
+        before = 4;
+        break; // "<!--"
+    case pugi::node_cdata:
+        before = 9;
+        break; // "<![CDATA["
+    case pugi::node_pcdata:
+        break;
+    default:
+        return std::nullopt;
+    }
+    if (at < before)
+        return std::nullopt;
+    return static_cast<std::size_t>(at - before);
+}
+
+// Where a node of the parsed text ends: one past its last character (its end tag, for an
+// element). Found from the node's start without recursion, down the chain of last children.
+std::optional<std::size_t> RawEnd(pugi::xml_node node, std::string_view text) {
+    auto after = [&](std::size_t from, std::string_view terminator) -> std::optional<std::size_t> {
+        std::size_t found = text.find(terminator, from);
+        if (found == std::string_view::npos)
+            return std::nullopt;
+        return found + terminator.size();
+    };
+    pugi::xml_node leaf = node;
+    while (leaf.type() == pugi::node_element && leaf.last_child())
+        leaf = leaf.last_child();
+    std::optional<std::size_t> start = RawStart(leaf);
+    if (!start)
+        return std::nullopt;
+    std::optional<std::size_t> end;
+    switch (leaf.type()) {
+    case pugi::node_pcdata: // text runs to the end tag of its element
+        end = text.find('<', *start);
+        if (*end == std::string_view::npos)
+            return std::nullopt;
+        break;
+    case pugi::node_comment:
+        end = after(*start, "-->");
+        break;
+    case pugi::node_pi:
+        end = after(*start, "?>");
+        break;
+    case pugi::node_cdata:
+        end = after(*start, "]]>");
+        break;
+    default: { // an element without children: <a/>, or <a></a>
+        std::size_t close = *start + 1;
+        for (char quote = 0; close < text.size(); ++close) {
+            char c = text[close];
+            if (quote)
+                quote = c == quote ? 0 : quote;
+            else if (c == '"' || c == '\'')
+                quote = c;
+            else if (c == '>')
+                break;
+        }
+        if (close >= text.size())
+            return std::nullopt;
+        end = text[close - 1] == '/' ? std::optional(close + 1) : after(close + 1, ">");
+    }
+    }
+    // Each element up the chain closes right after its last child, past white space.
+    for (pugi::xml_node closed = leaf; end && closed != node; closed = closed.parent()) {
+        std::size_t tag = *end;
+        while (tag < text.size() && IsSpaceByte(text[tag]))
+            ++tag;
+        if (text.substr(tag, 2) != "</")
+            return std::nullopt;
+        end = after(tag, ">");
+    }
+    return end;
+}
+
+// White space as a parse reads it: every line break a line feed.
+std::string ReadAsParsed(std::string_view space) {
+    std::string read;
+    for (std::size_t i = 0; i < space.size(); ++i) {
+        if (space[i] != '\r')
+            read += space[i];
+        else if (i + 1 == space.size() || space[i + 1] != '\n')
+            read += '\n';
+    }
+    return read;
+}
+
+// After a quick parse: puts back the white space it dropped in an element that keeps white
+// space, beside its children that are not text (before the first, between two, after the
+// last), taken from the text. Answers false when a place cannot be found in the text.
+bool RestoreWhiteSpace(pugi::xml_node element, std::string_view text) {
+    pugi::xml_node_type previous = pugi::node_null; // the start tag
+    pugi::xml_node first = element.first_child();
+    for (pugi::xml_node child = first; child; child = child.next_sibling()) {
+        pugi::xml_node_type type = child.type();
+        if (type != pugi::node_pcdata && previous != pugi::node_pcdata) {
+            std::optional<std::size_t> start = RawStart(child);
+            if (!start)
+                return false;
+            std::size_t space = *start;
+            while (space > 0 && IsSpaceByte(text[space - 1]))
+                --space;
+            if (space < *start)
+                element.insert_child_before(pugi::node_pcdata, child)
+                    .set_value(ReadAsParsed(text.substr(space, *start - space)).c_str());
+        }
+        previous = type;
+    }
+    if (previous == pugi::node_pcdata)
+        return true;
+    std::optional<std::size_t> end = RawEnd(element.last_child(), text);
+    if (!end)
+        return false;
+    std::size_t space = *end;
+    while (space < text.size() && IsSpaceByte(text[space]))
+        ++space;
+    if (space > *end)
+        element.append_child(pugi::node_pcdata)
+            .set_value(ReadAsParsed(text.substr(*end, space - *end)).c_str());
+    return true;
 }
 
 // Indentation is layout, not content: white-space text is dropped from an element that has
@@ -145,23 +319,64 @@ void TidyElements(pugi::xml_document& document, const ParseFailure& failure) {
     }
 }
 
+// The checks of TidyElements after a quick parse, which leaves no indentation to drop, and
+// puts back the white space it dropped where that is content. Answers false when it cannot, and
+// under xml:space, which makes white space content everywhere below it.
+bool CheckQuickParse(pugi::xml_document& document, std::string_view text,
+                     const ParseFailure& failure) {
+    // Each element once, its children in one pass: that pass also tells whether white space
+    // may need putting back (most elements hold only elements, or only text).
+    std::vector<pugi::xml_node> pending;
+    for (pugi::xml_node child = document.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_element)
+            pending.push_back(child);
+    }
+    while (!pending.empty()) {
+        pugi::xml_node element = pending.back();
+        pending.pop_back();
+        if (!CheckAttributes(element, failure))
+            return false;
+        bool hasElement = false;
+        bool hasText = false;
+        bool hasPlace = false; // beside a child that is not text, with no text on the other side
+        pugi::xml_node_type previous = pugi::node_null;
+        for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+            pugi::xml_node_type type = child.type();
+            if (type == pugi::node_element) {
+                hasElement = true;
+                pending.push_back(child);
+            }
+            hasText = hasText || type == pugi::node_pcdata || type == pugi::node_cdata;
+            hasPlace = hasPlace || (type != pugi::node_pcdata && previous != pugi::node_pcdata);
+            previous = type;
+        }
+        hasPlace = hasPlace || (previous != pugi::node_pcdata && previous != pugi::node_null);
+        // Where there are element children and no text, white space is indentation.
+        if (hasPlace && (hasText || !hasElement) && !RestoreWhiteSpace(element, text))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
-void ParseXml(pugi::xml_document& target, std::string_view text, const std::string& origin) {
+void ParseXml(pugi::xml_document& target, std::string_view text, const std::string& origin,
+              bool exact) {
     ParseFailure failure(text, origin);
     RawScan scan = ScanRawXml(text);
     if (scan.forbidden)
         failure.At(static_cast<std::ptrdiff_t>(scan.forbidden->offset), scan.forbidden->reason);
     pugi::xml_document parsed;
-    pugi::xml_parse_result result =
-        parsed.load_buffer(text.data(), text.size(), kParseFlags, pugi::encoding_utf8);
+    pugi::xml_parse_result result = parsed.load_buffer(
+        text.data(), text.size(), exact ? kExactFlags : kQuickFlags, pugi::encoding_utf8);
     if (!result)
         failure.At(result.offset, result.description());
 
-    std::vector<ReadReference> references = ReadReferences(text, scan.suspectReferences);
+    std::vector<ReadReference> references = ReadReferences(text, scan.suspectReferences, parsed);
     std::string expanded;
     const std::string expandedOrigin = origin + " (with its entities expanded)";
     ParseFailure expandedFailure(expanded, expandedOrigin);
+    std::string_view parsedText = text;
     if (!references.empty()) {
         // References to entities the document type declares: parse the text with them expanded.
         pugi::xml_node documentType = parsed.find_child(
@@ -170,15 +385,22 @@ void ParseXml(pugi::xml_document& target, std::string_view text, const std::stri
             failure.At(static_cast<std::ptrdiff_t>(problem->offset), problem->reason);
         if (auto forbidden = ScanRawXml(expanded).forbidden)
             expandedFailure.At(static_cast<std::ptrdiff_t>(forbidden->offset), forbidden->reason);
-        result =
-            parsed.load_buffer(expanded.data(), expanded.size(), kParseFlags, pugi::encoding_utf8);
+        parsedText = expanded;
+        result = parsed.load_buffer(expanded.data(), expanded.size(),
+                                    exact ? kExactFlags : kQuickFlags, pugi::encoding_utf8);
         if (!result)
             expandedFailure.At(result.offset, result.description());
     }
     // Node offsets are offsets into the text that was parsed last.
     const ParseFailure& structure = references.empty() ? failure : expandedFailure;
     CheckTopLevel(parsed, structure);
-    TidyElements(parsed, structure);
+    if (!exact && !CheckQuickParse(parsed, parsedText, structure)) {
+        exact = true;
+        parsed.load_buffer(parsedText.data(), parsedText.size(), kExactFlags, pugi::encoding_utf8);
+        CheckTopLevel(parsed, structure);
+    }
+    if (exact)
+        TidyElements(parsed, structure);
     target = std::move(parsed);
 }
 

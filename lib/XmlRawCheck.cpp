@@ -1,8 +1,14 @@
 #include "XmlRawCheck.h"
 
+#include "XmlChars.h"
+
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace treskel {
 namespace {
@@ -46,59 +52,77 @@ bool IsKnownReference(std::string_view text, std::size_t at) {
     return digits > 0 && digits < rest.size() && IsXmlChar(value);
 }
 
-// The end (one past) of a construct whose content is not read for references, starting at
-// at, or at itself when none starts there.
-std::size_t SkipUnread(std::string_view text, std::size_t at) {
-    auto skipTo = [&](std::size_t from, std::string_view terminator) {
-        std::size_t end = text.find(terminator, from);
-        return end == std::string_view::npos ? text.size() : end + terminator.size();
-    };
-    std::string_view rest = text.substr(at);
-    if (rest.substr(0, 4) == "<!--")
-        return skipTo(at + 4, "-->");
-    if (rest.substr(0, 9) == "<![CDATA[")
-        return skipTo(at + 9, "]]>");
-    if (rest.substr(0, 2) == "<?")
-        return skipTo(at + 2, "?>");
-    if (rest.substr(0, 9) == "<!DOCTYPE") {
-        // The internal subset may hold quoted text, comments and instructions with ">" in them.
-        int depth = 0;
-        for (std::size_t i = at + 9; i < text.size(); ++i) {
-            char c = text[i];
-            if (c == '"' || c == '\'') {
-                std::size_t close = text.find(c, i + 1);
-                i = close == std::string_view::npos ? text.size() : close;
-            } else if (c == '<' && (text.substr(i, 4) == "<!--" || text.substr(i, 2) == "<?")) {
-                i = SkipUnread(text, i) - 1;
-            } else if (c == '[') {
-                ++depth;
-            } else if (c == ']') {
-                --depth;
-            } else if (c == '>' && depth <= 0) {
-                return i + 1;
-            }
-        }
-        return text.size();
-    }
-    return at;
-}
-
 } // namespace
 
 RawScan ScanRawXml(std::string_view text) {
     RawScan scan;
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        unsigned char c = bytes[i];
-        if (c >= 0x20 && c != '&')
+    const std::size_t size = text.size();
+    std::size_t i = 0;
+    auto forbid = [&](std::size_t at, std::string reason) {
+        scan.forbidden = RawProblem{at, std::move(reason)};
+    };
+    while (i < size && !scan.forbidden) {
+#if defined(__SSE2__)
+        // Sixteen bytes at a time to the next byte that is not plain ASCII (printable, a tab or
+        // a line break) or is "&". Most of a document is plain ASCII.
+        const __m128i space = _mm_set1_epi8(0x20);
+        const __m128i ampersand = _mm_set1_epi8('&');
+        const __m128i tab = _mm_set1_epi8('\t');
+        const __m128i lineFeed = _mm_set1_epi8('\n');
+        const __m128i carriageReturn = _mm_set1_epi8('\r');
+        bool found = false;
+        while (i + 16 <= size) {
+            __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+            // Signed: bytes from 0x80 up (the non-ASCII ones) compare below 0x20 as well.
+            __m128i special = _mm_cmplt_epi8(block, space);
+            __m128i allowed = _mm_or_si128(_mm_cmpeq_epi8(block, tab),
+                                           _mm_or_si128(_mm_cmpeq_epi8(block, lineFeed),
+                                                        _mm_cmpeq_epi8(block, carriageReturn)));
+            special =
+                _mm_or_si128(_mm_andnot_si128(allowed, special), _mm_cmpeq_epi8(block, ampersand));
+            if (int mask = _mm_movemask_epi8(special)) {
+                i += static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+                found = true;
+                break;
+            }
+            i += 16;
+        }
+        if (!found) {
+            while (i < size && bytes[i] >= 0x20 && bytes[i] < 0x80 && bytes[i] != '&')
+                ++i;
+            if (i >= size)
+                break;
+        }
+#endif
+        const unsigned char c = bytes[i];
+        if (c >= 0x80) {
+            // A run of characters beyond ASCII (text in another script), checked together.
+            do {
+                std::size_t length = xmlchars::Utf8SequenceLength(text, i);
+                if (length == 0) {
+                    forbid(i, "the byte " + xmlchars::HexByte(bytes[i]) +
+                                  " does not begin a valid UTF-8 character");
+                    return scan;
+                }
+                // U+FFFE and U+FFFF are not characters XML allows.
+                if (length == 3 && bytes[i] == 0xEF && bytes[i + 1] == 0xBF &&
+                    bytes[i + 2] >= 0xBE) {
+                    forbid(i, std::string("the character U+FFF") +
+                                  (bytes[i + 2] == 0xBE ? "E" : "F") + " is not allowed in XML");
+                    return scan;
+                }
+                i += length;
+            } while (i < size && bytes[i] >= 0x80);
             continue;
+        }
         if (c == '&') {
             if (!IsKnownReference(text, i))
                 scan.suspectReferences.push_back(i);
-        } else if (c != '\t' && c != '\n' && c != '\r' && !scan.forbidden) {
-            scan.forbidden =
-                RawProblem{i, "the character " + std::to_string(c) + " is not allowed in XML"};
+        } else if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+            forbid(i, "the character " + std::to_string(c) + " is not allowed in XML");
         }
+        ++i;
     }
     return scan;
 }
@@ -110,41 +134,96 @@ std::string_view ReferenceName(std::string_view text, std::size_t at) {
     return text.substr(at + 1, end - at - 1);
 }
 
-std::vector<ReadReference> ReadReferences(std::string_view text,
-                                          const std::vector<std::size_t>& suspects) {
-    std::vector<ReadReference> read;
-    std::size_t next = 0; // the next suspect to place
-    std::size_t i = 0;
-    while (i < text.size() && next < suspects.size()) {
-        std::size_t tag = text.find('<', i);
-        std::size_t end = tag == std::string_view::npos ? text.size() : SkipUnread(text, tag);
-        bool inTag = false;
-        if (tag != std::string_view::npos && end == tag) {
-            // A tag: up to its ">", quoted attribute values included.
-            end = tag + 1;
-            for (char quote = 0; end < text.size(); ++end) {
-                char c = text[end];
-                if (quote) {
-                    if (c == quote)
-                        quote = 0;
-                } else if (c == '"' || c == '\'') {
-                    quote = c;
-                } else if (c == '>') {
-                    break;
-                }
+namespace {
+
+// A stretch of the parsed text: an attribute value, where references are read, or the inside
+// of a comment, CDATA section, instruction or the document type, where they are not.
+struct Span {
+    std::size_t begin;
+    std::size_t end;
+    bool attributeValue;
+};
+
+// The spans of a parsed document, in the order they stand in the text. Found from where the
+// parser put things, so that they are the parser's own reading of the text.
+std::vector<Span> SpansOf(const pugi::xml_document& parsed, std::string_view text) {
+    std::vector<Span> spans;
+    const char* base = nullptr; // the parser's copy of the text
+    auto from = [&](std::size_t start, std::string_view terminator, bool attribute) {
+        std::size_t end = text.find(terminator, start);
+        spans.push_back({start, end == std::string_view::npos ? text.size() : end, attribute});
+    };
+    pugi::xml_node node = parsed.first_child();
+    while (node) {
+        const std::ptrdiff_t at = node.offset_debug();
+        switch (node.type()) {
+        case pugi::node_element:
+            if (!base && at >= 0)
+                base = node.name() - at;
+            for (pugi::xml_attribute a = node.first_attribute(); a && base;
+                 a = a.next_attribute()) {
+                const std::ptrdiff_t start = a.value() - base;
+                if (start > 0 && static_cast<std::size_t>(start) <= text.size() &&
+                    (text[start - 1] == '"' || text[start - 1] == '\''))
+                    from(static_cast<std::size_t>(start), std::string_view(&text[start - 1], 1),
+                         true);
             }
-            end = std::min(end + 1, text.size());
-            inTag = true;
+            break;
+        case pugi::node_comment:
+            if (at >= 0)
+                from(static_cast<std::size_t>(at), "-->", false);
+            break;
+        case pugi::node_pi:
+        case pugi::node_declaration:
+            if (at >= 0)
+                from(static_cast<std::size_t>(at), "?>", false);
+            break;
+        case pugi::node_cdata:
+            if (at >= 0)
+                from(static_cast<std::size_t>(at), "]]>", false);
+            break;
+        case pugi::node_doctype:
+            // The parser ends the document type's text where its ">" stood.
+            if (at >= 0)
+                spans.push_back({static_cast<std::size_t>(at),
+                                 static_cast<std::size_t>(at) + std::strlen(node.value()), false});
+            break;
+        default:
+            break;
         }
-        // Text up to the markup is read; so are attribute values in a tag; the content of
-        // comments, CDATA sections, instructions and the document type is not.
-        for (; next < suspects.size() && suspects[next] < end; ++next) {
-            if (tag == std::string_view::npos || suspects[next] < tag)
-                read.push_back({suspects[next], false});
-            else if (inTag)
-                read.push_back({suspects[next], true});
+        if (pugi::xml_node child = node.first_child()) {
+            node = child;
+            continue;
         }
-        i = end;
+        while (node && !node.next_sibling())
+            node = node.parent().type() == pugi::node_document ? pugi::xml_node() : node.parent();
+        if (node)
+            node = node.next_sibling();
+    }
+    std::sort(spans.begin(), spans.end(),
+              [](const Span& a, const Span& b) { return a.begin < b.begin; });
+    return spans;
+}
+
+} // namespace
+
+std::vector<ReadReference> ReadReferences(std::string_view text,
+                                          const std::vector<std::size_t>& suspects,
+                                          const pugi::xml_document& parsed) {
+    std::vector<ReadReference> read;
+    if (suspects.empty())
+        return read;
+    const std::vector<Span> spans = SpansOf(parsed, text);
+    std::size_t span = 0;
+    for (std::size_t suspect : suspects) {
+        while (span < spans.size() && spans[span].end <= suspect)
+            ++span;
+        if (span < spans.size() && spans[span].begin <= suspect) {
+            if (spans[span].attributeValue)
+                read.push_back({suspect, true});
+        } else {
+            read.push_back({suspect, false}); // in text
+        }
     }
     return read;
 }

@@ -2,6 +2,8 @@
 
 // Checks on XML text that the parser does not make itself.
 
+#include <pugixml.hpp>
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -15,7 +17,8 @@ struct RawProblem {
     std::string reason;
 };
 
-// The first character XML forbids (a control character; the parser would stop at a NUL), and
+// The first byte that does not begin a valid UTF-8 character, or the first character XML
+// forbids (a control character: the parser would stop at a NUL; U+FFFE, U+FFFF), and
 // the offsets of every "&" that does not start a predefined entity or a valid character
 // reference. Such an "&" is an error unless it stands where references are not read (comments,
 // CDATA sections, processing instructions, the document type): see ReadReferences.
@@ -31,10 +34,11 @@ struct ReadReference {
     bool inAttribute;
 };
 
-// Of the suspect references of a well-formed text, those read as references: not those inside
-// comments, CDATA sections, processing instructions or the document type.
+// Of the suspect references of a text the parser took, those read as references: not those
+// inside comments, CDATA sections, processing instructions or the document type.
 std::vector<ReadReference> ReadReferences(std::string_view text,
-                                          const std::vector<std::size_t>& suspects);
+                                          const std::vector<std::size_t>& suspects,
+                                          const pugi::xml_document& parsed);
 
 // The name of the reference at text[at] ("&name;"), empty when it is not "&", a name and ";".
 std::string_view ReferenceName(std::string_view text, std::size_t at);

@@ -3,6 +3,9 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <vector>
 
 namespace treskel {
@@ -37,42 +40,76 @@ const EscapeTable& Escapes() {
     return table;
 }
 
-void AppendEscaped(std::string& out, const char* text, Context context) {
+void AppendEscaped(XmlOutput& out, const char* text, Context context) {
     const auto& table = context == Context::Text ? Escapes().text : Escapes().attribute;
-    const char* run = text;
-    for (const char* p = text; *p; ++p) {
-        if (const char* replacement = table[static_cast<unsigned char>(*p)]) {
-            out.append(run, p);
-            out.append(replacement);
-            run = p + 1;
+    const std::size_t size = std::strlen(text);
+    std::size_t run = 0; // start of the text not appended yet
+    std::size_t i = 0;
+    auto escape = [&](std::size_t at) {
+        out.Append(std::string_view(text + run, at - run));
+        out.Append(table[static_cast<unsigned char>(text[at])]);
+        run = at + 1;
+    };
+#if defined(__SSE2__)
+    // Sixteen bytes at a time to the next byte that needs a reference.
+    const __m128i lastControl = _mm_set1_epi8(0x1F);
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    const __m128i ampersand = _mm_set1_epi8('&');
+    const __m128i less = _mm_set1_epi8('<');
+    const __m128i greater = _mm_set1_epi8('>');
+    const __m128i quote = _mm_set1_epi8('"');
+    const bool attribute = context == Context::Attribute;
+    while (i + 16 <= size) {
+        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        __m128i special = _mm_cmpeq_epi8(_mm_max_epu8(block, lastControl), lastControl);
+        if (!attribute) // tab and line feed are themselves in text
+            special = _mm_andnot_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(block, tab), _mm_cmpeq_epi8(block, lineFeed)), special);
+        special = _mm_or_si128(special, _mm_or_si128(_mm_cmpeq_epi8(block, ampersand),
+                                                     _mm_or_si128(_mm_cmpeq_epi8(block, less),
+                                                                  _mm_cmpeq_epi8(block, greater))));
+        if (attribute)
+            special = _mm_or_si128(special, _mm_cmpeq_epi8(block, quote));
+        const int mask = _mm_movemask_epi8(special);
+        if (mask == 0) {
+            i += 16;
+            continue;
         }
+        i += static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+        escape(i++);
     }
-    out.append(run);
+#endif
+    for (; i < size; ++i) {
+        if (table[static_cast<unsigned char>(text[i])])
+            escape(i);
+    }
+    out.Append(std::string_view(text + run, size - run));
 }
 
-void AppendAttributes(std::string& out, pugi::xml_node node) {
+void AppendAttributes(XmlOutput& out, pugi::xml_node node) {
     for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
          attribute = attribute.next_attribute()) {
-        out += ' ';
-        out += attribute.name();
-        out += "=\"";
+        out.Append(' ');
+        out.Append(attribute.name());
+        out.Append("=\"");
         AppendEscaped(out, attribute.value(), Context::Attribute);
-        out += '"';
+        out.Append('"');
     }
 }
 
-void AppendCData(std::string& out, const char* value) {
+void AppendCData(XmlOutput& out, const char* value) {
     // "]]>" cannot stand inside one section: it is split over two.
-    out += "<![CDATA[";
+    out.Append("<![CDATA[");
     for (const char* end; (end = std::strstr(value, "]]>")) != nullptr; value = end + 2) {
-        out.append(value, end + 2);
-        out += "]]><![CDATA[";
+        out.Append(std::string_view(value, static_cast<std::size_t>(end + 2 - value)));
+        out.Append("]]><![CDATA[");
     }
-    out += value;
-    out += "]]>";
+    out.Append(value);
+    out.Append("]]>");
 }
 
-void AppendLeaf(std::string& out, pugi::xml_node node) {
+void AppendLeaf(XmlOutput& out, pugi::xml_node node) {
     switch (node.type()) {
     case pugi::node_pcdata:
         AppendEscaped(out, node.value(), Context::Text);
@@ -81,21 +118,29 @@ void AppendLeaf(std::string& out, pugi::xml_node node) {
         AppendCData(out, node.value());
         break;
     case pugi::node_comment:
-        out.append("<!--").append(node.value()).append("-->");
+        out.Append("<!--");
+        out.Append(node.value());
+        out.Append("-->");
         break;
     case pugi::node_pi:
-        out.append("<?").append(node.name());
-        if (*node.value())
-            out.append(" ").append(node.value());
-        out += "?>";
+        out.Append("<?");
+        out.Append(node.name());
+        if (*node.value()) {
+            out.Append(' ');
+            out.Append(node.value());
+        }
+        out.Append("?>");
         break;
     case pugi::node_declaration:
-        out.append("<?").append(node.name());
+        out.Append("<?");
+        out.Append(node.name());
         AppendAttributes(out, node);
-        out += "?>";
+        out.Append("?>");
         break;
     case pugi::node_doctype:
-        out.append("<!DOCTYPE ").append(node.value()).append(">");
+        out.Append("<!DOCTYPE ");
+        out.Append(node.value());
+        out.Append('>');
         break;
     default:
         break;
@@ -140,7 +185,7 @@ bool LaysOutChildren(pugi::xml_node element) {
 
 class Writer {
 public:
-    Writer(const XmlWriteOptions& options, std::string& out) : options_(options), out_(out) {}
+    Writer(const XmlWriteOptions& options, XmlOutput& out) : options_(options), out_(out) {}
 
     void Subtree(pugi::xml_node top, bool layout) {
         struct Open {
@@ -157,10 +202,11 @@ public:
             if (node.type() != pugi::node_element) {
                 AppendLeaf(out_, node);
             } else {
-                out_.append("<").append(node.name());
+                out_.Append('<');
+                out_.Append(node.name());
                 AppendAttributes(out_, node);
                 if (node.first_child()) {
-                    out_ += '>';
+                    out_.Append('>');
                     bool inLayout = open.empty() ? layout : open.back().layout;
                     bool preserve =
                         PreservesSpace(node, open.empty() ? topPreserve : open.back().preserve);
@@ -170,7 +216,7 @@ public:
                     node = node.first_child();
                     continue;
                 }
-                out_ += " />";
+                out_.Append(" />");
             }
             // On to the next node, closing the elements that end here.
             for (;;) {
@@ -184,7 +230,9 @@ public:
                 open.pop_back();
                 if (closing.layout)
                     NewLine(open.size());
-                out_.append("</").append(closing.element.name()).append(">");
+                out_.Append("</");
+                out_.Append(closing.element.name());
+                out_.Append('>');
                 node = closing.element;
             }
         }
@@ -192,28 +240,36 @@ public:
 
 private:
     void NewLine(std::size_t depth) {
-        out_ += '\n';
+        out_.Append('\n');
         for (std::size_t i = 0; i < depth; ++i)
-            out_ += options_.indentText;
+            out_.Append(options_.indentText);
     }
 
     const XmlWriteOptions& options_;
-    std::string& out_;
+    XmlOutput& out_;
 };
 
 } // namespace
 
-void WriteXml(pugi::xml_node top, const XmlWriteOptions& options, std::string& out) {
+void WriteXml(pugi::xml_node top, const XmlWriteOptions& options, XmlOutput& out) {
     Writer writer(options, out);
     if (top.type() != pugi::node_document) {
         writer.Subtree(top, options.indent);
-        return;
+    } else {
+        for (pugi::xml_node child = top.first_child(); child; child = child.next_sibling()) {
+            writer.Subtree(child, options.indent);
+            if (options.indent)
+                out.Append('\n');
+        }
     }
-    for (pugi::xml_node child = top.first_child(); child; child = child.next_sibling()) {
-        writer.Subtree(child, options.indent);
-        if (options.indent)
-            out += '\n';
-    }
+    out.Flush();
+}
+
+std::string WriteXmlText(pugi::xml_node top, const XmlWriteOptions& options) {
+    std::string text;
+    XmlOutput out([&](std::string_view block) { text.append(block); });
+    WriteXml(top, options, out);
+    return text;
 }
 
 } // namespace treskel

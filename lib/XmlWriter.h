@@ -7,7 +7,11 @@
 
 #include <pugixml.hpp>
 
+#include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 
 namespace treskel {
 
@@ -19,8 +23,46 @@ struct XmlWriteOptions {
     int maxIndentedDepth = 1000;
 };
 
-// Appends top (a document node writes all of its children, each on a line of its own) to out.
-// A node other than the document is written without a line break after it.
-void WriteXml(pugi::xml_node top, const XmlWriteOptions& options, std::string& out);
+// Where the text goes: collected in a buffer and handed to a sink a block at a time, so that a
+// large document streams into a file without ever being held whole.
+class XmlOutput {
+public:
+    using Sink = std::function<void(std::string_view)>;
+
+    explicit XmlOutput(Sink sink) : sink_(std::move(sink)), buffer_(new char[kCapacity]) {}
+
+    void Append(std::string_view text) {
+        if (text.size() <= kCapacity - used_) {
+            std::memcpy(buffer_.get() + used_, text.data(), text.size());
+            used_ += text.size();
+        } else {
+            Flush();
+            sink_(text);
+        }
+    }
+    void Append(char c) {
+        if (used_ == kCapacity)
+            Flush();
+        buffer_[used_++] = c;
+    }
+    void Flush() {
+        if (used_ > 0)
+            sink_(std::string_view(buffer_.get(), used_));
+        used_ = 0;
+    }
+
+private:
+    static constexpr std::size_t kCapacity = 1 << 16;
+    Sink sink_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t used_ = 0;
+};
+
+// Writes top (a document node writes all of its children, each on a line of its own) to out,
+// and flushes it. A node other than the document is written without a line break after it.
+void WriteXml(pugi::xml_node top, const XmlWriteOptions& options, XmlOutput& out);
+
+// The same, as a string.
+std::string WriteXmlText(pugi::xml_node top, const XmlWriteOptions& options);
 
 } // namespace treskel

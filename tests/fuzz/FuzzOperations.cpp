@@ -35,10 +35,10 @@ const char* const kSample = R"(<?xml version="1.0" encoding="UTF-8" standalone="
 )";
 
 constexpr std::array kSegments = {
-    "Family", "My",       "Child",     "Child[1]", "Child[2]", "Child[5]", "Child[-1]",
-    "Wife",   "Uncle",    "Father",    "Mother",   "@Age",     "@Name",    "@Sex",
-    "@new",   "@xmlns",   "@xmlns:p",  "..",       "",         " ",        "xml",
-    "#text",  "#comment", "New",       "Child[x]", "@Age[1]",  "b",        "家族",
+    "Family", "My",       "Child",    "Child[1]", "Child[2]", "Child[5]", "Child[-1]",
+    "Wife",   "Uncle",    "Father",   "Mother",   "@Age",     "@Name",    "@Sex",
+    "@new",   "@xmlns",   "@xmlns:p", "..",       "",         " ",        "xml",
+    "#text",  "#comment", "New",      "Child[x]", "@Age[1]",  "b",        "家族",
 };
 
 std::string MakePath(FuzzedDataProvider& input) {
@@ -52,18 +52,26 @@ std::string MakePath(FuzzedDataProvider& input) {
         path += kSegments[input.ConsumeIntegralInRange<size_t>(0, kSegments.size() - 1)];
     }
     switch (input.ConsumeIntegralInRange(0, 5)) {
-    case 0: path += "/"; break;
-    case 1: path += "//"; break;
-    default: break;
+    case 0:
+        path += "/";
+        break;
+    case 1:
+        path += "//";
+        break;
+    default:
+        break;
     }
     return path;
 }
 
 Variant MakeValue(FuzzedDataProvider& input) {
     switch (input.ConsumeIntegralInRange(0, 3)) {
-    case 0: return Variant::Null();
-    case 1: return Variant(input.ConsumeIntegral<int>());
-    default: return Variant(input.ConsumeRandomLengthString(32));
+    case 0:
+        return Variant::Null();
+    case 1:
+        return Variant(input.ConsumeIntegral<int>());
+    default:
+        return Variant(input.ConsumeRandomLengthString(32));
     }
 }
 
@@ -88,11 +96,21 @@ void Walk(TTreskel& treskel, FuzzedDataProvider& input) {
     treskel::TTreskelNodeList* list = treskel.GetNodeList(MakePath(input));
     for (bool more = list->First(); more; more = list->Next()) {
         switch (input.ConsumeIntegralInRange(0, 4)) {
-        case 0: list->ItemIsValue(); break;
-        case 1: list->ItemHasSubNodes() || list->ItemHasAttributes(); break;
-        case 2: list->ItemText(); break;
-        case 3: list->ItemNodeList(); return; // may have been cached anew: stop using this one
-        default: list->ItemNode(); break;
+        case 0:
+            list->ItemIsValue();
+            break;
+        case 1:
+            list->ItemHasSubNodes() || list->ItemHasAttributes();
+            break;
+        case 2:
+            list->ItemText();
+            break;
+        case 3:
+            list->ItemNodeList();
+            return; // may have been cached anew: stop using this one
+        default:
+            list->ItemNode();
+            break;
         }
         if (!treskel.HasNodeListCache())
             return;
@@ -102,23 +120,45 @@ void Walk(TTreskel& treskel, FuzzedDataProvider& input) {
 void RunOperation(TTreskel& treskel, FuzzedDataProvider& input) {
     const std::string path = MakePath(input);
     switch (input.ConsumeIntegralInRange(0, 13)) {
-    case 0: treskel.SetValue(path, MakeValue(input)); break;
-    case 1: treskel.GetValue(path); break;
-    case 2: treskel.ForceNode(treskel.ExpandPath(path)); break;
-    case 3: treskel.EraseNode(path); break;
-    case 4: treskel.SetNodeEmpty(path); break;
-    case 5: treskel.PasteXML(path, treskel.GetNodeXML(MakePath(input))); break;
-    case 6: treskel.PasteXML(path, input.ConsumeRandomLengthString(128)); break;
-    case 7: Walk(treskel, input); break;
-    case 8: treskel.SetRaiseErrors(!treskel.RaiseErrors()); break;
-    case 9: treskel.AssignNode(treskel.FindNode(treskel.ExpandPath(MakePath(input))), path); break;
+    case 0:
+        treskel.SetValue(path, MakeValue(input));
+        break;
+    case 1:
+        treskel.GetValue(path);
+        break;
+    case 2:
+        treskel.ForceNode(treskel.ExpandPath(path));
+        break;
+    case 3:
+        treskel.EraseNode(path);
+        break;
+    case 4:
+        treskel.SetNodeEmpty(path);
+        break;
+    case 5:
+        treskel.PasteXML(path, treskel.GetNodeXML(MakePath(input)));
+        break;
+    case 6:
+        treskel.PasteXML(path, input.ConsumeRandomLengthString(128));
+        break;
+    case 7:
+        Walk(treskel, input);
+        break;
+    case 8:
+        treskel.SetRaiseErrors(!treskel.RaiseErrors());
+        break;
+    case 9:
+        treskel.AssignNode(treskel.FindNode(treskel.ExpandPath(MakePath(input))), path);
+        break;
     case 10:
         treskel.NodeExists(path);
         treskel.IsValueNode(path);
         treskel.HasSubNodes(path);
         treskel.HasAttributes(path);
         break;
-    case 11: treskel.GetNodeXML(path); break;
+    case 11:
+        treskel.GetNodeXML(path);
+        break;
     case 12: {
         XmlNode node = treskel.GetNode(path);
         XmlNode found = treskel.FindNode(treskel.ExpandPath(treskel.GetNodePath(node)));

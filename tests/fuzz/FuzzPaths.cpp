@@ -44,8 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Require(expanded == "/" || expanded.back() != '/', "an expanded path has no trailing /",
                 expanded);
         const std::string before = treskel.CurrentPath();
-        Require(treskel.ExpandPath(expanded) == expanded, "expanding an expanded path changes "
-                                                          "nothing", expanded);
+        Require(treskel.ExpandPath(expanded) == expanded,
+                "expanding an expanded path changes "
+                "nothing",
+                expanded);
         Require(treskel.CurrentPath() == before, "expanding an expanded path keeps the context");
     }
 

@@ -65,6 +65,13 @@ TEST(XmlDom, IndentationIsLayoutButOtherWhiteSpaceIsContent) {
         {"<r><p><b>x</b> y</p><q><i/><!--c--></q></r>",
          "<r>\n\t<p><b>x</b> y</p>\n\t<q>\n\t\t<i />\n\t\t<!--c-->\n\t</q>\n</r>\n"},
         {"<r><only><!--c--><?pi?></only></r>", "<r>\n\t<only><!--c--><?pi?></only>\n</r>\n"},
+        // White space beside markup, kept where the element keeps white space.
+        {"<a> <!--c--> </a>", "<a> <!--c--> </a>\n"},
+        {"<p> <b>x</b>y</p>", "<p> <b>x</b>y</p>\n"},
+        {"<p>y<b>x</b> </p>", "<p>y<b>x</b> </p>\n"},
+        {"<p><![CDATA[x]]> <b/></p>", "<p><![CDATA[x]]> <b /></p>\n"},
+        {"<p>y<b/> <i/>z</p>", "<p>y<b /> <i />z</p>\n"},
+        {"<r>\n <p>y<b/><i/>z</p>\n</r>", "<r>\n\t<p>y<b /><i />z</p>\n</r>\n"},
         {"\n\n<a/>\n\n", "<a />\n"},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Runs every benchmark and comparison in one go: node lists, path builds and reads beside
+# pugixml's XPath, loads and saves beside plain pugixml, peak memory, the same path build with
+# Python's lxml, the command line beside xmlstarlet, and the editor opening a large file.
+# Installs what the comparisons need from Debian (python3-lxml, hyperfine, xmlstarlet).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+missing=()
+for package in python3-lxml hyperfine xmlstarlet; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+        missing+=("$package")
+done
+if ((${#missing[@]} > 0)); then
+    sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get install -y -qq "${missing[@]}"
+fi
+
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTRESKEL_BUILD_BENCHMARKS=ON \
+    -DTRESKEL_BUILD_TESTS=OFF
+cmake --build build-bench -j "$(nproc)"
+
+echo "== node lists, paths, XPath"
+build-bench/bench/treskel_benchmarks
+echo "== load and save beside pugixml"
+build-bench/bench/treskel_load_save_benchmarks --benchmark_repetitions=5 \
+    --benchmark_report_aggregates_only=true
+
+echo "== peak memory of a loaded 100 MB document, as a multiple of the file size"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+build-bench/bench/treskel_write_catalogue "$work/catalogue.xml" 2950
+for mode in treskel pugixml; do
+    echo "$mode: $(build-bench/bench/treskel_peak_memory "$mode" "$work/catalogue.xml")"
+done
+
+echo "== the path build and reads with lxml"
+/usr/bin/python3 bench/lxml_paths.py 500 1000
+
+echo "== the command line beside xmlstarlet"
+bench/cli-vs-xmlstarlet.sh
+
+if [ -x build-bench/bench/treskel_editor_benchmarks ]; then
+    echo "== the editor opening a large file"
+    QT_QPA_PLATFORM=offscreen build-bench/bench/treskel_editor_benchmarks
+fi
