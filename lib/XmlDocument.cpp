@@ -32,8 +32,7 @@ void RequireWritableMarkup(pugi::xml_node top, encoding::Encoder& encoder,
                         " cannot represent; only text and attribute values can carry it as a "
                         "character reference");
     };
-    pugi::xml_node node = top;
-    for (;;) {
+    ForEachNodeBelow(top, [&](pugi::xml_node node) {
         switch (node.type()) {
         case pugi::node_element:
             require(node.name(), "element", node.name());
@@ -60,16 +59,7 @@ void RequireWritableMarkup(pugi::xml_node top, encoding::Encoder& encoder,
         default:
             break;
         }
-        if (pugi::xml_node child = node.first_child()) {
-            node = child;
-            continue;
-        }
-        while (node != top && !node.next_sibling())
-            node = node.parent();
-        if (node == top)
-            return;
-        node = node.next_sibling();
-    }
+    });
 }
 
 } // namespace

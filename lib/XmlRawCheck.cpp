@@ -1,6 +1,7 @@
 #include "XmlRawCheck.h"
 
 #include "XmlChars.h"
+#include "XmlDomImpl.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -153,8 +154,7 @@ std::vector<Span> SpansOf(const pugi::xml_document& parsed, std::string_view tex
         std::size_t end = text.find(terminator, start);
         spans.push_back({start, end == std::string_view::npos ? text.size() : end, attribute});
     };
-    pugi::xml_node node = parsed.first_child();
-    while (node) {
+    ForEachNodeBelow(parsed, [&](pugi::xml_node node) {
         const std::ptrdiff_t at = node.offset_debug();
         switch (node.type()) {
         case pugi::node_element:
@@ -191,15 +191,7 @@ std::vector<Span> SpansOf(const pugi::xml_document& parsed, std::string_view tex
         default:
             break;
         }
-        if (pugi::xml_node child = node.first_child()) {
-            node = child;
-            continue;
-        }
-        while (node && !node.next_sibling())
-            node = node.parent().type() == pugi::node_document ? pugi::xml_node() : node.parent();
-        if (node)
-            node = node.next_sibling();
-    }
+    });
     std::sort(spans.begin(), spans.end(),
               [](const Span& a, const Span& b) { return a.begin < b.begin; });
     return spans;

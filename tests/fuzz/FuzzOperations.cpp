@@ -76,7 +76,7 @@ Variant MakeValue(FuzzedDataProvider& input) {
 }
 
 void RequirePathsLeadBack(TTreskel& treskel) {
-    for (const XmlNode& node : treskel::fuzz::AllNodes(treskel.Document())) {
+    for (const XmlNode& node : treskel::test::AllNodes(treskel.Document())) {
         const std::string context = treskel.CurrentPath();
         const std::string path = treskel.GetNodePath(node);
         // A context that lost its leading "/" to steps above the root reads paths against a

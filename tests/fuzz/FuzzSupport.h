@@ -2,6 +2,7 @@
 
 // Checks shared by the fuzz targets.
 
+#include "NodeWalk.h"
 #include "Treskel.h"
 
 #include <cstdio>
@@ -76,22 +77,6 @@ inline std::string Dump(XmlDocument& document) {
             pending.emplace_back(*child, depth + 1);
     }
     return dump;
-}
-
-// Every node of the document, attributes included.
-inline std::vector<XmlNode> AllNodes(XmlDocument& document) {
-    std::vector<XmlNode> nodes;
-    std::vector<XmlNode> pending{document.DocumentNode()};
-    while (!pending.empty()) {
-        XmlNode node = pending.back();
-        pending.pop_back();
-        nodes.push_back(node);
-        for (XmlNode a = node.FirstAttribute(); a; a = a.NextAttribute())
-            nodes.push_back(a);
-        for (XmlNode child = node.FirstChild(); child; child = child.NextSibling())
-            pending.push_back(child);
-    }
-    return nodes;
 }
 
 inline void Reload(XmlDocument& target, const std::string& saved) {

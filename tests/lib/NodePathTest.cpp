@@ -1,3 +1,4 @@
+#include "NodeWalk.h"
 #include "TestSupport.h"
 #include "Treskel.h"
 
@@ -11,24 +12,6 @@ namespace {
 void SetContext(TTreskel& treskel, const std::string& context) {
     treskel.ExpandPath(context == "/" ? "/@Lang//" : context + "//");
     ASSERT_EQ(treskel.CurrentPath(), context);
-}
-
-// Every node of the document, attributes included, in document order.
-std::vector<XmlNode> AllNodes(TTreskel& treskel) {
-    std::vector<XmlNode> nodes;
-    std::vector<XmlNode> pending{treskel.FindNode("/")};
-    while (!pending.empty()) {
-        XmlNode node = pending.back();
-        pending.pop_back();
-        nodes.push_back(node);
-        for (XmlNode a = node.FirstAttribute(); a; a = a.NextAttribute())
-            nodes.push_back(a);
-        std::vector<XmlNode> children;
-        for (XmlNode child = node.FirstChild(); child; child = child.NextSibling())
-            children.push_back(child);
-        pending.insert(pending.end(), children.rbegin(), children.rend());
-    }
-    return nodes;
 }
 
 TEST(NodePath, AbsolutePathsOfEveryKindOfNode) {
@@ -101,7 +84,7 @@ TEST(NodePath, EveryNodeResolvesBackToItselfUnderAnyContext) {
     text += "</Catalog>";
     TTreskel treskel;
     treskel.LoadFromXML(text);
-    const std::vector<XmlNode> nodes = AllNodes(treskel);
+    const std::vector<XmlNode> nodes = test::AllNodes(treskel.Document());
     ASSERT_GT(nodes.size(), 3000u);
     for (const char* context : {"", "/", "/Catalog", "/Catalog/Book[17]", "/Catalog/Shelf[3]"}) {
         SCOPED_TRACE(context);
