@@ -337,7 +337,8 @@ bool CheckQuickParse(pugi::xml_document& document, std::string_view text,
         if (!CheckAttributes(element, failure))
             return false;
         bool hasElement = false;
-        bool hasText = false;
+        bool hasText = false;       // text that is not white space, or CDATA
+        bool hasWhiteSpace = false; // text that is white space only (written as references)
         bool hasPlace = false; // beside a child that is not text, with no text on the other side
         pugi::xml_node_type previous = pugi::node_null;
         for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
@@ -345,15 +346,25 @@ bool CheckQuickParse(pugi::xml_document& document, std::string_view text,
             if (type == pugi::node_element) {
                 hasElement = true;
                 pending.push_back(child);
+            } else if (type == pugi::node_pcdata) {
+                // White space only once its references are read: the parse kept it as text.
+                bool space = IsWhiteSpace(child.value());
+                hasWhiteSpace = hasWhiteSpace || space;
+                hasText = hasText || !space;
+            } else if (type == pugi::node_cdata) {
+                hasText = true;
             }
-            hasText = hasText || type == pugi::node_pcdata || type == pugi::node_cdata;
             hasPlace = hasPlace || (type != pugi::node_pcdata && previous != pugi::node_pcdata);
             previous = type;
         }
         hasPlace = hasPlace || (previous != pugi::node_pcdata && previous != pugi::node_null);
-        // Where there are element children and no text, white space is indentation.
-        if (hasPlace && (hasText || !hasElement) && !RestoreWhiteSpace(element, text))
+        if (hasElement && !hasText) {
+            // Element children and no other text: white space is indentation, dropped.
+            if (hasWhiteSpace)
+                DropIndentation(element);
+        } else if (hasPlace && !RestoreWhiteSpace(element, text)) {
             return false;
+        }
     }
     return true;
 }

@@ -72,6 +72,8 @@ TEST(XmlDom, IndentationIsLayoutButOtherWhiteSpaceIsContent) {
         {"<p><![CDATA[x]]> <b/></p>", "<p><![CDATA[x]]> <b /></p>\n"},
         {"<p>y<b/> <i/>z</p>", "<p>y<b /> <i />z</p>\n"},
         {"<r>\n <p>y<b/><i/>z</p>\n</r>", "<r>\n\t<p>y<b /><i />z</p>\n</r>\n"},
+        // White space written as a reference is white space all the same.
+        {"<a> <c/>&#9; \r<?a?> </a>", "<a>\n\t<c />\n\t<?a?>\n</a>\n"},
         {"\n\n<a/>\n\n", "<a />\n"},
     };
     for (const Case& c : cases) {
