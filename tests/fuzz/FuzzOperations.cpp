@@ -7,6 +7,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <array>
+#include <vector>
 
 using treskel::Exception;
 using treskel::TTreskel;
@@ -76,7 +77,13 @@ Variant MakeValue(FuzzedDataProvider& input) {
 }
 
 void RequirePathsLeadBack(TTreskel& treskel) {
-    for (const XmlNode& node : treskel::test::AllNodes(treskel.Document())) {
+    // A large index in a random path can make tens of thousands of nodes; on such a document a
+    // spread of nodes is checked, so one run stays within the fuzzer's time limit.
+    constexpr std::size_t kChecked = 4000;
+    const std::vector<XmlNode> nodes = treskel::test::AllNodes(treskel.Document());
+    const std::size_t stride = nodes.size() / kChecked + 1;
+    for (std::size_t i = 0; i < nodes.size(); i += stride) {
+        const XmlNode& node = nodes[i];
         const std::string context = treskel.CurrentPath();
         const std::string path = treskel.GetNodePath(node);
         // A context that lost its leading "/" to steps above the root reads paths against a
@@ -173,6 +180,8 @@ void RunOperation(TTreskel& treskel, FuzzedDataProvider& input) {
     }
 }
 
+constexpr std::size_t kMostNodes = 20000;
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -186,6 +195,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         } catch (const Exception&) {
             // Refusals are reported as the library's own errors; anything else is a finding.
         }
+        // Copies of a node into itself double the document each time: stop before the checks
+        // below would outlast the fuzzer's time limit.
+        if (treskel::test::AllNodes(treskel.Document()).size() > kMostNodes)
+            break;
     }
     RequirePathsLeadBack(treskel);
     treskel::fuzz::RequireRoundTrip(treskel.Document());
