@@ -133,6 +133,7 @@ FileBytes ReadFileBytes(const std::string& fileName) {
         bytes.size += static_cast<std::size_t>(got);
     }
     ::close(descriptor);
+    bytes.data[bytes.size] = '\0'; // the loop ends on a read into room that was left
     return bytes;
 }
 

@@ -33,7 +33,7 @@ private:
 void WriteFileAtomically(const std::string& fileName, std::string_view content);
 
 // The bytes of a file, read into a buffer that is not cleared first (large files are read
-// once, not cleared and then read).
+// once, not cleared and then read). A zero byte follows them, not counted in size.
 struct FileBytes {
     std::unique_ptr<char[]> data;
     std::size_t size = 0;

@@ -89,6 +89,7 @@ XmlNode XmlDocument::Declaration() {
 
 void XmlDocument::Clear() {
     impl_->tree.reset();
+    impl_->ReleaseParsedText();
     impl_->childIndex.Invalidate();
     impl_->fileEncoding = {};
 }
@@ -98,13 +99,42 @@ void XmlDocument::LoadFromFile(const std::string& fileName) {
     FileBytes content = ReadFileBytes(fileName);
     std::string converted;
     encoding::FileEncoding found;
-    std::string_view text;
-    try {
-        text = encoding::DecodeXml(content.View(), converted, found);
-    } catch (const Exception& error) {
-        throw Exception("Cannot parse " + origin + ": " + error.what());
+    auto decode = [&] {
+        try {
+            return encoding::DecodeXml(content.View(), converted, found);
+        } catch (const Exception& error) {
+            throw Exception("Cannot parse " + origin + ": " + error.what());
+        }
+    };
+    std::string_view text = decode(); // UTF-8 now, whatever the declaration says
+    // The text is parsed where it stands, in the file's bytes or in the converted text, and the
+    // tree keeps pointing into it: no copy of a large file is made.
+    const bool inBytes =
+        text.data() >= content.data.get() && text.data() < content.data.get() + content.size;
+    char* start =
+        inBytes ? content.data.get() + (text.data() - content.data.get()) : converted.data();
+    pugi::xml_document parsed;
+    // Both are followed by a zero byte (a string's terminator may be written as zero).
+    switch (ParseXmlInPlace(parsed, {start, text.size() + 1}, origin)) {
+    case InPlaceParse::kInPlace:
+        break;
+    case InPlaceParse::kCopied:
+        content = {};
+        converted = {};
+        break;
+    case InPlaceParse::kSpoilt:
+        // Parsed again from the text as it was, for the fault's position or a slower parse.
+        if (inBytes)
+            content = ReadFileBytes(fileName);
+        text = decode();
+        ParseXml(parsed, text, origin, /*exact=*/true);
+        content = {};
+        converted = {};
+        break;
     }
-    ParseXml(impl_->tree, text, origin); // UTF-8 now, whatever the declaration says
+    impl_->tree = std::move(parsed); // the old tree goes before the text it pointed into
+    impl_->parsedBytes = std::move(content);
+    impl_->parsedText = std::move(converted);
     impl_->childIndex.Invalidate();
     impl_->fileEncoding = std::move(found);
 }
@@ -112,6 +142,7 @@ void XmlDocument::LoadFromFile(const std::string& fileName) {
 void XmlDocument::LoadFromXML(const std::string& text) {
     // Text is UTF-8 whatever its declaration says: it was decoded already.
     ParseXml(impl_->tree, text, "XML text");
+    impl_->ReleaseParsedText();
     impl_->childIndex.Invalidate();
     impl_->fileEncoding = {};
 }

@@ -2,20 +2,31 @@
 
 // What the document layer keeps behind XmlDocument; shared by its source files only.
 
+#include "AtomicFile.h"
 #include "XmlChildIndex.h"
 #include "XmlDom.h"
 #include "XmlEncoding.h"
 
 #include <pugixml.hpp>
 
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace treskel {
 
 struct XmlDocument::Impl {
+    // The text of the file the tree was parsed from where it stood: the tree's names and values
+    // point into it until they are changed (one of the two, the other empty). Declared before
+    // the tree, so that it outlives it.
+    FileBytes parsedBytes;
+    std::string parsedText;
     pugi::xml_document tree;
     XmlChildIndex childIndex;
+    void ReleaseParsedText() {
+        parsedBytes = {};
+        parsedText = {};
+    }
     // How the file the document came from was encoded; a save in the same encoding keeps its
     // byte order and byte-order mark.
     encoding::FileEncoding fileEncoding;
@@ -43,5 +54,17 @@ template <class Visit> void ForEachNodeBelow(pugi::xml_node top, Visit&& visit) 
 // (both give the same tree: the fuzz targets compare them).
 void ParseXml(pugi::xml_document& target, std::string_view text, const std::string& origin,
               bool exact = false);
+
+// Like ParseXml, but parses the text where it stands when it can, without copying it. buffer
+// holds the text followed by a zero byte.
+enum class InPlaceParse {
+    kInPlace, // target holds the document; its names and values point into the buffer, which
+              // must outlive them
+    kCopied,  // target holds the document, or a fault was thrown; the buffer was only read
+    kSpoilt,  // target is unchanged, and the buffer no longer holds the text: reporting a fault
+              // or a slower parse needs the text as it was, parsed again with ParseXml
+};
+InPlaceParse ParseXmlInPlace(pugi::xml_document& target, std::span<char> buffer,
+                             const std::string& origin);
 
 } // namespace treskel

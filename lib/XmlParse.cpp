@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -32,12 +33,19 @@ bool IsWhiteSpace(const char* text) {
     return true;
 }
 
+// Thrown after a parse in place when the load needs the text as it was: a fault's line and
+// column are counted in it, and a slower parse reads it again.
+struct NeedsFreshText {};
+
 class ParseFailure {
 public:
-    ParseFailure(std::string_view text, const std::string& origin) : text_(text), origin_(origin) {}
+    ParseFailure(std::string_view text, const std::string& origin, bool inPlace = false)
+        : text_(text), origin_(origin), inPlace_(inPlace) {}
 
     // Fails with the reason and the line and column of a byte offset into the text.
     [[noreturn]] void At(std::ptrdiff_t offset, const std::string& reason) const {
+        if (inPlace_)
+            throw NeedsFreshText{};
         std::size_t end = offset < 0 ? 0 : std::min(static_cast<std::size_t>(offset), text_.size());
         throw Exception("Cannot parse " + origin_ + ": " + reason +
                         xmlchars::PositionAfter(text_.substr(0, end)));
@@ -46,6 +54,7 @@ public:
 private:
     std::string_view text_;
     const std::string& origin_;
+    bool inPlace_;
 };
 
 void CheckTopLevel(pugi::xml_document& document, const ParseFailure& failure) {
@@ -159,64 +168,81 @@ std::optional<std::size_t> RawStart(pugi::xml_node node) {
     return static_cast<std::size_t>(at - before);
 }
 
-// Where a node of the parsed text ends: one past its last character (its end tag, for an
-// element). Found from the node's start without recursion, down the chain of last children.
-std::optional<std::size_t> RawEnd(pugi::xml_node node, std::string_view text) {
-    auto after = [&](std::size_t from, std::string_view terminator) -> std::optional<std::size_t> {
-        std::size_t found = text.find(terminator, from);
-        if (found == std::string_view::npos)
-            return std::nullopt;
-        return found + terminator.size();
-    };
-    pugi::xml_node leaf = node;
-    while (leaf.type() == pugi::node_element && leaf.last_child())
-        leaf = leaf.last_child();
-    std::optional<std::size_t> start = RawStart(leaf);
-    if (!start)
-        return std::nullopt;
-    std::optional<std::size_t> end;
-    switch (leaf.type()) {
-    case pugi::node_pcdata: // text runs to the end tag of its element
-        end = text.find('<', *start);
-        if (*end == std::string_view::npos)
-            return std::nullopt;
-        break;
-    case pugi::node_comment:
-        end = after(*start, "-->");
-        break;
-    case pugi::node_pi:
-        end = after(*start, "?>");
-        break;
-    case pugi::node_cdata:
-        end = after(*start, "]]>");
-        break;
-    default: { // an element without children: <a/>, or <a></a>
-        std::size_t close = *start + 1;
-        for (char quote = 0; close < text.size(); ++close) {
-            char c = text[close];
-            if (quote)
-                quote = c == quote ? 0 : quote;
-            else if (c == '"' || c == '\'')
-                quote = c;
-            else if (c == '>')
+// Where end tags start in the parsed text ("</"), found backwards from the start of the node
+// that follows an element in document order, over the end tags of the elements closed in
+// between: those bytes are white space and end tags, which a parse in place leaves as they were.
+// Each start found is remembered, so the end tags of nested elements are read once each.
+class EndTags {
+public:
+    explicit EndTags(std::string_view text) : text_(text) {}
+
+    // nullopt when the text does not show it: markup that the tree no longer holds (white
+    // space written as character references, dropped as indentation) stands in between.
+    std::optional<std::size_t> StartOf(pugi::xml_node element) {
+        // Up from element to the nearest element whose end tag is known or that has a node
+        // after it; past the last element, the text's end.
+        std::vector<pugi::xml_node> chain;
+        std::optional<std::size_t> after = text_.size();
+        for (pugi::xml_node node = element; node.type() == pugi::node_element;
+             node = node.parent()) {
+            if (auto known = starts_.find(node.internal_object()); known != starts_.end()) {
+                after = known->second;
                 break;
+            }
+            chain.push_back(node);
+            if (pugi::xml_node next = NextFromText(node)) {
+                after = RawStart(next);
+                break;
+            }
         }
-        if (close >= text.size())
+        // Back down: each end tag ends where the white space before the next one starts.
+        for (auto node = chain.rbegin(); node != chain.rend() && after; ++node) {
+            after = EndTagBefore(*node, *after);
+            if (after)
+                starts_.emplace(node->internal_object(), *after);
+        }
+        return after;
+    }
+
+private:
+    // The sibling after node that the parse made, past white space put back after the parse
+    // (it stands where the backwards walk skips white space anyway).
+    static pugi::xml_node NextFromText(pugi::xml_node node) {
+        pugi::xml_node next = node.next_sibling();
+        while (next && next.type() == pugi::node_pcdata && !RawStart(next) &&
+               IsWhiteSpace(next.value()))
+            next = next.next_sibling();
+        return next;
+    }
+
+    // The start of element's end tag when it is the last markup before offset after.
+    std::optional<std::size_t> EndTagBefore(pugi::xml_node element, std::size_t after) const {
+        std::size_t at = SkipSpaceBack(after);
+        if (at == 0 || text_[at - 1] != '>')
             return std::nullopt;
-        end = text[close - 1] == '/' ? std::optional(close + 1) : after(close + 1, ">");
-    }
-    }
-    // Each element up the chain closes right after its last child, past white space.
-    for (pugi::xml_node closed = leaf; end && closed != node; closed = closed.parent()) {
-        std::size_t tag = *end;
-        while (tag < text.size() && IsSpaceByte(text[tag]))
-            ++tag;
-        if (text.substr(tag, 2) != "</")
+        at = SkipSpaceBack(at - 1);
+        std::string_view name = element.name();
+        if (at < name.size() + 2)
             return std::nullopt;
-        end = after(tag, ">");
+        at -= name.size();
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            if (text_[at + i] != name[i])
+                return std::nullopt;
+        }
+        if (text_[at - 1] != '/' || text_[at - 2] != '<')
+            return std::nullopt;
+        return at - 2;
     }
-    return end;
-}
+
+    std::size_t SkipSpaceBack(std::size_t at) const {
+        while (at > 0 && IsSpaceByte(text_[at - 1]))
+            --at;
+        return at;
+    }
+
+    std::string_view text_;
+    std::unordered_map<const void*, std::size_t> starts_;
+};
 
 // White space as a parse reads it: every line break a line feed.
 std::string ReadAsParsed(std::string_view space) {
@@ -233,7 +259,7 @@ std::string ReadAsParsed(std::string_view space) {
 // After a quick parse: puts back the white space it dropped in an element that keeps white
 // space, beside its children that are not text (before the first, between two, after the
 // last), taken from the text. Answers false when a place cannot be found in the text.
-bool RestoreWhiteSpace(pugi::xml_node element, std::string_view text) {
+bool RestoreWhiteSpace(pugi::xml_node element, std::string_view text, EndTags& endTags) {
     pugi::xml_node_type previous = pugi::node_null; // the start tag
     pugi::xml_node first = element.first_child();
     for (pugi::xml_node child = first; child; child = child.next_sibling()) {
@@ -253,15 +279,15 @@ bool RestoreWhiteSpace(pugi::xml_node element, std::string_view text) {
     }
     if (previous == pugi::node_pcdata)
         return true;
-    std::optional<std::size_t> end = RawEnd(element.last_child(), text);
-    if (!end)
+    std::optional<std::size_t> endTag = endTags.StartOf(element);
+    if (!endTag)
         return false;
-    std::size_t space = *end;
-    while (space < text.size() && IsSpaceByte(text[space]))
-        ++space;
-    if (space > *end)
+    std::size_t space = *endTag;
+    while (space > 0 && IsSpaceByte(text[space - 1]))
+        --space;
+    if (space < *endTag)
         element.append_child(pugi::node_pcdata)
-            .set_value(ReadAsParsed(text.substr(*end, space - *end)).c_str());
+            .set_value(ReadAsParsed(text.substr(space, *endTag - space)).c_str());
     return true;
 }
 
@@ -324,6 +350,7 @@ void TidyElements(pugi::xml_document& document, const ParseFailure& failure) {
 // under xml:space, which makes white space content everywhere below it.
 bool CheckQuickParse(pugi::xml_document& document, std::string_view text,
                      const ParseFailure& failure) {
+    EndTags endTags(text);
     // Each element once, its children in one pass: that pass also tells whether white space
     // may need putting back (most elements hold only elements, or only text).
     std::vector<pugi::xml_node> pending;
@@ -362,7 +389,7 @@ bool CheckQuickParse(pugi::xml_document& document, std::string_view text,
             // Element children and no other text: white space is indentation, dropped.
             if (hasWhiteSpace)
                 DropIndentation(element);
-        } else if (hasPlace && !RestoreWhiteSpace(element, text)) {
+        } else if (hasPlace && !RestoreWhiteSpace(element, text, endTags)) {
             return false;
         }
     }
@@ -413,6 +440,32 @@ void ParseXml(pugi::xml_document& target, std::string_view text, const std::stri
     if (exact)
         TidyElements(parsed, structure);
     target = std::move(parsed);
+}
+
+InPlaceParse ParseXmlInPlace(pugi::xml_document& target, std::span<char> buffer,
+                             const std::string& origin) {
+    const std::string_view text(buffer.data(), buffer.size() - 1);
+    RawScan scan = ScanRawXml(text);
+    if (text.empty() || scan.forbidden || !scan.suspectReferences.empty()) {
+        // A fault to report, or entities to expand: both read the text as it is.
+        ParseXml(target, text, origin);
+        return InPlaceParse::kCopied;
+    }
+    // With the zero byte, the parser reads the same bytes as from its own copy of the text: it
+    // zeroes the last byte it is given, which is then not part of the text.
+    pugi::xml_document parsed;
+    if (!parsed.load_buffer_inplace(buffer.data(), buffer.size(), kQuickFlags, pugi::encoding_utf8))
+        return InPlaceParse::kSpoilt;
+    const ParseFailure failure(text, origin, /*inPlace=*/true);
+    try {
+        CheckTopLevel(parsed, failure);
+        if (!CheckQuickParse(parsed, text, failure))
+            return InPlaceParse::kSpoilt;
+    } catch (const NeedsFreshText&) {
+        return InPlaceParse::kSpoilt;
+    }
+    target = std::move(parsed);
+    return InPlaceParse::kInPlace;
 }
 
 } // namespace treskel

@@ -1,19 +1,40 @@
 // Arbitrary text as a document: it loads or is refused with the library's own error, the
-// quick and the exact parse agree, and what loads survives a save and a reload.
+// quick and the exact parse agree, a parse in place (as files are loaded) agrees with both, and
+// what loads survives a save and a reload.
 
 #include "FuzzSupport.h"
 #include "XmlDomImpl.h"
 #include "XmlWriter.h"
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using treskel::InPlaceParse;
+    using treskel::fuzz::Require;
+    // A copy of exactly the input and its zero byte, so that the sanitizer sees any read past.
+    auto buffer = std::make_unique<char[]>(size + 1);
+    std::memcpy(buffer.get(), data, size);
+    buffer[size] = '\0';
+    pugi::xml_document inPlace; // points into buffer: destroyed first
+    InPlaceParse how = InPlaceParse::kSpoilt;
+    bool refusedInPlace = false;
+    try {
+        how = treskel::ParseXmlInPlace(inPlace, {buffer.get(), size + 1}, "input");
+    } catch (const treskel::Exception&) {
+        refusedInPlace = true;
+    }
+
     treskel::XmlDocument document;
     try {
         document.LoadFromXML(std::string(reinterpret_cast<const char*>(data), size));
     } catch (const treskel::Exception&) {
+        Require(refusedInPlace || how == InPlaceParse::kSpoilt,
+                "a text that does not load is not taken in place");
         return 0;
     }
+    Require(!refusedInPlace, "a text that loads is not refused in place");
     treskel::fuzz::RequireRoundTrip(document);
 
     // The exact parse gives the same tree as the quick one that LoadFromXML tried first.
@@ -22,7 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                       true);
     const std::string quick = document.SaveToXML();
     const std::string exactText = treskel::WriteXmlText(exact, {});
-    treskel::fuzz::Require(exactText == quick, "the quick and the exact parse agree",
-                           quick + "\n--- exactly\n" + exactText);
+    Require(exactText == quick, "the quick and the exact parse agree",
+            quick + "\n--- exactly\n" + exactText);
+    if (how != InPlaceParse::kSpoilt) {
+        const std::string inPlaceText = treskel::WriteXmlText(inPlace, {});
+        Require(inPlaceText == quick, "a parse in place agrees",
+                quick + "\n--- in place\n" + inPlaceText);
+    }
     return 0;
 }

@@ -120,6 +120,20 @@ TEST(HostileInput, HugeDeepAndWideInputStaysUsable) {
     treskel.EraseNode("/d/d");
     EXPECT_FALSE(treskel.NodeExists("/d/d"));
 
+    // 100,000 levels of mixed content, each keeping the white space after its child, from a
+    // file: the white space is found again level by level, not by a walk down for each level.
+    std::string mixed;
+    for (int i = 0; i < 100000; ++i)
+        mixed += "<d>t";
+    mixed += "<!--c-->";
+    for (int i = 0; i < 100000; ++i)
+        mixed += " </d>";
+    test::TempDir dir;
+    test::WriteFile(dir.File("mixed.xml"), mixed);
+    treskel.LoadFromFile(dir.File("mixed.xml"));
+    EXPECT_EQ(treskel.GetNodeXML(deepPath), "<d>t<!--c--> </d>");
+    EXPECT_EQ(treskel.FindNode("/d").LastChild().Text(), " ");
+
     // A 50 MB attribute value.
     const std::string big(50u << 20, 'v');
     treskel.LoadFromXML("<a big=\"" + big + "\"/>");

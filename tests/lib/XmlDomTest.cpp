@@ -6,21 +6,41 @@
 namespace treskel {
 namespace {
 
-// Loads text into a fresh document and returns its saved form.
+// Loads text into a fresh document and returns its saved form. A file with the same text,
+// which is parsed where it stands in memory, must give the same document.
 std::string RoundTrip(const std::string& text) {
     XmlDocument document;
     document.LoadFromXML(text);
-    return document.SaveToXML();
+    const std::string saved = document.SaveToXML();
+    test::TempDir dir;
+    test::WriteFile(dir.File("text.xml"), text);
+    XmlDocument fromFile;
+    fromFile.LoadFromFile(dir.File("text.xml"));
+    EXPECT_EQ(fromFile.SaveToXML(), saved) << "loaded from a file";
+    return saved;
 }
 
+// The error that loading text gives; loading a file with the same text must give the same,
+// but for the name of the source.
 std::string ParseError(const std::string& text) {
-    XmlDocument document;
-    try {
-        document.LoadFromXML(text);
-    } catch (const Exception& error) {
-        return error.what();
-    }
-    return "no error";
+    auto errorOf = [](auto load) -> std::string {
+        XmlDocument document;
+        try {
+            load(document);
+        } catch (const Exception& error) {
+            return error.what();
+        }
+        return "no error";
+    };
+    const std::string message = errorOf([&](XmlDocument& d) { d.LoadFromXML(text); });
+    test::TempDir dir;
+    const std::string file = dir.File("text.xml");
+    test::WriteFile(file, text);
+    std::string fromFile = errorOf([&](XmlDocument& d) { d.LoadFromFile(file); });
+    if (const std::size_t origin = fromFile.find("\"" + file + "\""); origin != std::string::npos)
+        fromFile.replace(origin, file.size() + 2, "XML text");
+    EXPECT_EQ(fromFile, message) << "loaded from a file";
+    return message;
 }
 
 TEST(XmlDom, KeepsEveryKindOfNodeThroughALoadAndASave) {
@@ -72,6 +92,11 @@ TEST(XmlDom, IndentationIsLayoutButOtherWhiteSpaceIsContent) {
         {"<p><![CDATA[x]]> <b/></p>", "<p><![CDATA[x]]> <b /></p>\n"},
         {"<p>y<b/> <i/>z</p>", "<p>y<b /> <i />z</p>\n"},
         {"<r>\n <p>y<b/><i/>z</p>\n</r>", "<r>\n\t<p>y<b /><i />z</p>\n</r>\n"},
+        // Found backwards from what follows, over end tags: nested, and past white space
+        // that was put back, with nothing after the root element.
+        {"<r><p>t<q>u<!--c-->\n </q> </p></r>", "<r>\n\t<p>t<q>u<!--c-->\n </q> </p>\n</r>\n"},
+        {"<p>t<b>x<?i?> </b> <i/></p>", "<p>t<b>x<?i?> </b> <i /></p>\n"},
+        {"<p>t<b>x<?i?>\r\n</b\n>\r\n</p  >", "<p>t<b>x<?i?>\n</b>\n</p>\n"},
         // White space written as a reference is white space all the same.
         {"<a> <c/>&#9; \r<?a?> </a>", "<a>\n\t<c />\n\t<?a?>\n</a>\n"},
         {"\n\n<a/>\n\n", "<a />\n"},
@@ -95,6 +120,8 @@ TEST(XmlDom, ParseErrorsNameTheReasonLineAndColumn) {
         {"<a/><?xml version='1.0'?>", "the XML declaration is not at the start"},
         {"<名前>\n  <1abc/></名前>", "line 2, column 4"},
         {"<a>", "Start-end tags mismatch at line 1"},
+        {"<a>\n<b\nx='1' x='2'/></a>", "appears twice at line 2, column 2"},
+        {"<a\n/>\n<b\n/>", "a second root element at line 3, column 2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
