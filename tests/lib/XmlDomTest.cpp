@@ -96,6 +96,7 @@ TEST(XmlDom, IndentationIsLayoutButOtherWhiteSpaceIsContent) {
         // that was put back, with nothing after the root element.
         {"<r><p>t<q>u<!--c-->\n </q> </p></r>", "<r>\n\t<p>t<q>u<!--c-->\n </q> </p>\n</r>\n"},
         {"<p>t<b>x<?i?> </b> <i/></p>", "<p>t<b>x<?i?> </b> <i /></p>\n"},
+        {"<p>t<!-->c--> </p>", "<p>t<!-->c--> </p>\n"}, // "-->" inside "<!-->c"
         {"<p>t<b>x<?i?>\r\n</b\n>\r\n</p  >", "<p>t<b>x<?i?>\n</b>\n</p>\n"},
         // White space written as a reference is white space all the same.
         {"<a> <c/>&#9; \r<?a?> </a>", "<a>\n\t<c />\n\t<?a?>\n</a>\n"},
