@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -96,40 +97,49 @@ void CheckTopLevel(pugi::xml_document& document, const ParseFailure& failure) {
     }
 }
 
-// Refuses an attribute named twice; answers false when the element has xml:space.
+bool IsXmlSpaceName(const char* name) {
+    // Byte by byte, so that the usual name is told apart at its first bytes ("xml:lang" at
+    // its fifth) and a shorter name at its end.
+    static constexpr char kName[] = "xml:space";
+    for (std::size_t i = 0; i < sizeof kName; ++i) {
+        if (name[i] != kName[i])
+            return false;
+    }
+    return true;
+}
+
+// Refuses an attribute named twice; answers false when the element has xml:space. Runs for
+// every element of every file loaded, so it walks the attributes once and compares a name only
+// with earlier names that start with the same byte.
 bool CheckAttributes(pugi::xml_node element, const ParseFailure& failure) {
-    pugi::xml_attribute first = element.first_attribute();
-    if (!first)
-        return true;
-    auto isSpace = [](const char* name) {
-        return name[0] == 'x' && std::strcmp(name, "xml:space") == 0;
-    };
-    if (!first.next_attribute())
-        return !isSpace(first.name());
     auto twice = [&](const char* name) {
         failure.At(element.offset_debug(), std::string("attribute \"") + name + "\" appears twice");
     };
-    // Few attributes: their names compared pairwise, without allocating.
-    constexpr std::size_t kPairwise = 16;
-    std::array<const char*, kPairwise> names;
+    constexpr std::size_t kFew = 16;
+    std::array<const char*, kFew> names;
+    std::uint64_t firstBytes = 0; // bit (byte % 64) of the first byte of each name so far
     std::size_t count = 0;
-    pugi::xml_attribute attribute = first;
-    for (; attribute && count < kPairwise; attribute = attribute.next_attribute())
-        names[count++] = attribute.name();
     bool space = false;
-    if (!attribute) {
-        for (std::size_t i = 0; i < count; ++i) {
-            space = space || isSpace(names[i]);
-            for (std::size_t j = 0; j < i; ++j) {
-                if (names[i][0] == names[j][0] && std::strcmp(names[i], names[j]) == 0)
-                    twice(names[i]);
+    pugi::xml_attribute attribute = element.first_attribute();
+    for (; attribute && count < kFew; attribute = attribute.next_attribute()) {
+        const char* name = attribute.name();
+        space = space || IsXmlSpaceName(name);
+        const std::uint64_t bit = std::uint64_t{1} << (static_cast<unsigned char>(name[0]) % 64);
+        if (firstBytes & bit) {
+            for (std::size_t i = 0; i < count; ++i) {
+                if (names[i][0] == name[0] && std::strcmp(names[i], name) == 0)
+                    twice(name);
             }
         }
-        return !space;
+        firstBytes |= bit;
+        names[count++] = name;
     }
-    std::unordered_set<std::string_view> seen;
-    for (attribute = first; attribute; attribute = attribute.next_attribute()) {
-        space = space || isSpace(attribute.name());
+    if (!attribute)
+        return !space;
+    // Many attributes: a set of their names.
+    std::unordered_set<std::string_view> seen(names.begin(), names.end());
+    for (; attribute; attribute = attribute.next_attribute()) {
+        space = space || IsXmlSpaceName(attribute.name());
         if (!seen.insert(attribute.name()).second)
             twice(attribute.name());
     }

@@ -97,6 +97,9 @@ TEST(XmlDom, IndentationIsLayoutButOtherWhiteSpaceIsContent) {
         {"<r><p>t<q>u<!--c-->\n </q> </p></r>", "<r>\n\t<p>t<q>u<!--c-->\n </q> </p>\n</r>\n"},
         {"<p>t<b>x<?i?> </b> <i/></p>", "<p>t<b>x<?i?> </b> <i /></p>\n"},
         {"<p>t<!-->c--> </p>", "<p>t<!-->c--> </p>\n"}, // "-->" inside "<!-->c"
+        // Attributes whose names start alike, or with bytes that share a bucket ("C", "é").
+        {"<a C='1' é='2' Ca='3' éa='4' z='5' :z='6'/>",
+         "<a C=\"1\" é=\"2\" Ca=\"3\" éa=\"4\" z=\"5\" :z=\"6\" />\n"},
         {"<p>t<b>x<?i?>\r\n</b\n>\r\n</p  >", "<p>t<b>x<?i?>\n</b>\n</p>\n"},
         // White space written as a reference is white space all the same.
         {"<a> <c/>&#9; \r<?a?> </a>", "<a>\n\t<c />\n\t<?a?>\n</a>\n"},
@@ -122,6 +125,10 @@ TEST(XmlDom, ParseErrorsNameTheReasonLineAndColumn) {
         {"<名前>\n  <1abc/></名前>", "line 2, column 4"},
         {"<a>", "Start-end tags mismatch at line 1"},
         {"<a>\n<b\nx='1' x='2'/></a>", "appears twice at line 2, column 2"},
+        {"<a b='1' c='2' bb='3' é='4' b='5'/>", "attribute \"b\" appears twice"},
+        {"<a a0='' a1='' a2='' a3='' a4='' a5='' a6='' a7='' a8='' a9='' b0='' b1='' b2='' b3='' "
+         "b4='' b5='' b6='' a7=''/>",
+         "attribute \"a7\" appears twice"},
         {"<a\n/>\n<b\n/>", "a second root element at line 3, column 2"},
     };
     for (const Case& c : cases) {
