@@ -15,6 +15,17 @@ void RequireXmlText(std::string_view text, std::string_view what);
 // Throws Exception when name is not a valid XML name.
 void RequireXmlName(std::string_view name, std::string_view what);
 
+// Whether name is "xml:space". Byte by byte: loading and saving ask it of every element and
+// attribute, and the usual name differs at its first bytes ("xml:lang" at its fifth).
+inline bool IsXmlSpaceName(const char* name) {
+    static constexpr char kName[] = "xml:space";
+    for (std::size_t i = 0; i < sizeof kName; ++i) {
+        if (name[i] != kName[i])
+            return false;
+    }
+    return true;
+}
+
 // The length of the well-formed UTF-8 sequence at text[pos], or 0 when none starts there.
 // Well-formed as Unicode defines it: no overlong forms, no surrogates, nothing past U+10FFFF,
 // which the allowed range of the second byte decides.

@@ -97,17 +97,6 @@ void CheckTopLevel(pugi::xml_document& document, const ParseFailure& failure) {
     }
 }
 
-bool IsXmlSpaceName(const char* name) {
-    // Byte by byte, so that the usual name is told apart at its first bytes ("xml:lang" at
-    // its fifth) and a shorter name at its end.
-    static constexpr char kName[] = "xml:space";
-    for (std::size_t i = 0; i < sizeof kName; ++i) {
-        if (name[i] != kName[i])
-            return false;
-    }
-    return true;
-}
-
 // Refuses an attribute named twice; answers false when the element has xml:space. Runs for
 // every element of every file loaded, so it walks the attributes once and compares a name only
 // with earlier names that start with the same byte.
@@ -123,7 +112,7 @@ bool CheckAttributes(pugi::xml_node element, const ParseFailure& failure) {
     pugi::xml_attribute attribute = element.first_attribute();
     for (; attribute && count < kFew; attribute = attribute.next_attribute()) {
         const char* name = attribute.name();
-        space = space || IsXmlSpaceName(name);
+        space = space || xmlchars::IsXmlSpaceName(name);
         const std::uint64_t bit = std::uint64_t{1} << (static_cast<unsigned char>(name[0]) % 64);
         if (firstBytes & bit) {
             for (std::size_t i = 0; i < count; ++i) {
@@ -139,7 +128,7 @@ bool CheckAttributes(pugi::xml_node element, const ParseFailure& failure) {
     // Many attributes: a set of their names.
     std::unordered_set<std::string_view> seen(names.begin(), names.end());
     for (; attribute; attribute = attribute.next_attribute()) {
-        space = space || IsXmlSpaceName(attribute.name());
+        space = space || xmlchars::IsXmlSpaceName(attribute.name());
         if (!seen.insert(attribute.name()).second)
             twice(attribute.name());
     }

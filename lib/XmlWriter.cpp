@@ -1,5 +1,7 @@
 #include "XmlWriter.h"
 
+#include "XmlChars.h"
+
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -87,15 +89,21 @@ void AppendEscaped(XmlOutput& out, const char* text, Context context) {
     out.Append(std::string_view(text + run, size - run));
 }
 
-void AppendAttributes(XmlOutput& out, pugi::xml_node node) {
+// Answers the value of xml:space among them, or null when there is none.
+const char* AppendAttributes(XmlOutput& out, pugi::xml_node node) {
+    const char* space = nullptr;
     for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
          attribute = attribute.next_attribute()) {
+        const char* name = attribute.name();
         out.Append(' ');
-        out.Append(attribute.name());
+        out.Append(name);
         out.Append("=\"");
         AppendEscaped(out, attribute.value(), Context::Attribute);
         out.Append('"');
+        if (xmlchars::IsXmlSpaceName(name))
+            space = attribute.value();
     }
+    return space;
 }
 
 void AppendCData(XmlOutput& out, const char* value) {
@@ -147,13 +155,12 @@ void AppendLeaf(XmlOutput& out, pugi::xml_node node) {
     }
 }
 
-// Whether white space is significant for element, from xml:space on it or the inherited value.
-bool PreservesSpace(pugi::xml_node element, bool inherited) {
-    pugi::xml_attribute space = element.attribute("xml:space");
+// Whether white space is significant for an element, from the value of its xml:space (null
+// when it has none) or the inherited value.
+bool PreservesSpace(const char* space, bool inherited) {
     if (!space)
         return inherited;
-    return std::strcmp(space.value(), "preserve") == 0 ||
-           (inherited && std::strcmp(space.value(), "default") != 0);
+    return std::strcmp(space, "preserve") == 0 || (inherited && std::strcmp(space, "default") != 0);
 }
 
 bool InheritedPreserve(pugi::xml_node node) {
@@ -204,12 +211,12 @@ public:
             } else {
                 out_.Append('<');
                 out_.Append(node.name());
-                AppendAttributes(out_, node);
+                const char* space = AppendAttributes(out_, node);
                 if (node.first_child()) {
                     out_.Append('>');
                     bool inLayout = open.empty() ? layout : open.back().layout;
                     bool preserve =
-                        PreservesSpace(node, open.empty() ? topPreserve : open.back().preserve);
+                        PreservesSpace(space, open.empty() ? topPreserve : open.back().preserve);
                     bool childLayout = inLayout && !preserve && LaysOutChildren(node) &&
                                        static_cast<int>(open.size()) < options_.maxIndentedDepth;
                     open.push_back({node, childLayout, preserve});
