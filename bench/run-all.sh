@@ -25,8 +25,8 @@ cmake --build build-bench -j "$(nproc)"
 echo "== node lists, paths, XPath"
 build-bench/bench/treskel_benchmarks
 echo "== load and save beside pugixml"
-build-bench/bench/treskel_load_save_benchmarks --benchmark_repetitions=5 \
-    --benchmark_report_aggregates_only=true
+build-bench/bench/treskel_load_save_benchmarks --benchmark_repetitions=10 \
+    --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 
 echo "== peak memory of a loaded 100 MB document, as a multiple of the file size"
 work=$(mktemp -d)
