@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <set>
+#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using treskel::InPlaceParse;
@@ -35,6 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     Require(!refusedInPlace, "a text that loads is not refused in place");
+    for (const treskel::XmlNode& node : treskel::test::AllNodes(document)) {
+        std::set<std::string> names;
+        for (treskel::XmlNode a = node.FirstAttribute(); a; a = a.NextAttribute())
+            Require(names.insert(a.Name()).second, "no element that loads names an attribute twice",
+                    a.Name());
+    }
     treskel::fuzz::RequireRoundTrip(document);
 
     // The exact parse gives the same tree as the quick one that LoadFromXML tried first.
