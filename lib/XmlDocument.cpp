@@ -110,7 +110,7 @@ void XmlDocument::LoadFromFile(const std::string& fileName) {
     // The text is parsed where it stands, in the file's bytes or in the converted text, and the
     // tree keeps pointing into it: no copy of a large file is made.
     const bool inBytes =
-        text.data() >= content.data.get() && text.data() < content.data.get() + content.size;
+        text.data() >= content.data.get() && text.data() <= content.data.get() + content.size;
     char* start =
         inBytes ? content.data.get() + (text.data() - content.data.get()) : converted.data();
     pugi::xml_document parsed;
