@@ -158,6 +158,7 @@ std::vector<Span> SpansOf(const pugi::xml_document& parsed, std::string_view tex
         const std::ptrdiff_t at = node.offset_debug();
         switch (node.type()) {
         case pugi::node_element:
+        case pugi::node_declaration: // the parser reads its pseudo-attributes as attributes
             if (!base && at >= 0)
                 base = node.name() - at;
             for (pugi::xml_attribute a = node.first_attribute(); a && base;
@@ -174,7 +175,6 @@ std::vector<Span> SpansOf(const pugi::xml_document& parsed, std::string_view tex
                 from(static_cast<std::size_t>(at), "-->", false);
             break;
         case pugi::node_pi:
-        case pugi::node_declaration:
             if (at >= 0)
                 from(static_cast<std::size_t>(at), "?>", false);
             break;

@@ -61,6 +61,8 @@ TEST(HostileInput, LoadingRefusesWhatIsNotWellFormedXml) {
         {"control character", "<a>\x01</a>", "the character 1 is not allowed"},
         {"reference to a forbidden character", "<a>&#0;</a>", "XML allows at line 1, column 4"},
         {"reference to a surrogate", "<a b='&#xD800;'/>", "XML allows at line 1, column 7"},
+        {"reference to a surrogate in the declaration", "<?xml version=\"1&#xDFec;\"?><a/>",
+         "XML allows at line 1, column 17"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
