@@ -67,6 +67,25 @@ void BM_XPathBuild(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * items);
 }
 
+// The same lookup as SetValue's: the Item at a position is looked up by XPath and appended
+// when it is missing.
+void BM_XPathBuildByPosition(benchmark::State& state) {
+    const auto items = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        pugi::xml_document document;
+        pugi::xml_node root = document.append_child("root");
+        for (int i = 0; i < items; ++i) {
+            const std::string query = "/root/Item[" + std::to_string(i + 1) + "]";
+            pugi::xml_node item = document.select_node(query.c_str()).node();
+            if (!item)
+                item = root.append_child("Item");
+            item.append_attribute("id").set_value(i);
+        }
+        benchmark::DoNotOptimize(document.first_child());
+    }
+    state.SetItemsProcessed(state.iterations() * items);
+}
+
 void BM_XPathRead(benchmark::State& state) {
     const auto items = static_cast<int>(state.range(0));
     pugi::xml_document document;
@@ -88,4 +107,5 @@ BENCHMARK(BM_BuildByPath)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond
 BENCHMARK(BM_BuildByContext)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadByPath)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XPathBuild)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XPathBuildByPosition)->Arg(10000)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XPathRead)->Arg(10000)->Arg(1000)->Unit(benchmark::kMillisecond);
