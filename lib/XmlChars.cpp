@@ -64,6 +64,18 @@ std::string HexByte(unsigned char byte) {
     return buffer;
 }
 
+std::string LineBreaksAsParsed(std::string_view text) {
+    std::string read;
+    read.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r')
+            read += text[i];
+        else if (i + 1 == text.size() || text[i + 1] != '\n')
+            read += '\n';
+    }
+    return read;
+}
+
 std::string PositionAfter(std::string_view prefix) {
     std::size_t line = 1;
     std::size_t column = 1;

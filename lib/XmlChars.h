@@ -73,6 +73,9 @@ inline std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& po
     return code;
 }
 
+// Text with its line breaks as a parse reads them: CR LF and a lone CR each a line feed.
+std::string LineBreaksAsParsed(std::string_view text);
+
 // "0xFF".
 std::string HexByte(unsigned char byte);
 

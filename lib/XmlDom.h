@@ -112,7 +112,6 @@ public:
 
 private:
     friend class XmlDocument;
-    struct XmlWriteOptions;
     XmlNode(XmlDocument* document, pugi::xml_node_struct* node,
             pugi::xml_attribute_struct* attribute = nullptr)
         : document_(document), node_(node), attribute_(attribute) {}

@@ -32,8 +32,6 @@ struct XmlDocument::Impl {
     encoding::FileEncoding fileEncoding;
 };
 
-// Parses text into target under the document layer's rules (what is kept, what is refused).
-// origin names the source in error messages. target is only changed when parsing succeeds.
 // Calls visit for every node below top (not top itself), in document order, without recursion.
 template <class Visit> void ForEachNodeBelow(pugi::xml_node top, Visit&& visit) {
     pugi::xml_node node = top.first_child();
@@ -49,6 +47,8 @@ template <class Visit> void ForEachNodeBelow(pugi::xml_node top, Visit&& visit) 
     }
 }
 
+// Parses text into target under the document layer's rules (what is kept, what is refused).
+// origin names the source in error messages. target is only changed when parsing succeeds.
 // The text is UTF-8: whatever its declaration says, it is not converted again. A quick parse
 // is tried first; exact asks for the slower parse that keeps all white space from the start
 // (both give the same tree: the fuzz targets compare them).

@@ -70,20 +70,6 @@ void RemoveSubtree(pugi::xml_node node) {
     }
 }
 
-std::string NormalisedLineBreaks(std::string text) {
-    if (text.find('\r') == std::string::npos)
-        return text;
-    std::string normalised;
-    normalised.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r')
-            normalised += text[i];
-        else if (i + 1 == text.size() || text[i + 1] != '\n')
-            normalised += '\n';
-    }
-    return normalised;
-}
-
 // Text as a node of that type can hold it. A save writes CDATA sections, comments and
 // processing instructions as they are, and a reload reads every line break in them as a line
 // feed: they hold line breaks as a reload would give them.
@@ -105,7 +91,7 @@ std::string CheckedContent(pugi::xml_node_type type, std::string text, const std
     default:
         return text; // text is written with references where it needs them
     }
-    return NormalisedLineBreaks(std::move(text));
+    return xmlchars::LineBreaksAsParsed(text);
 }
 
 // The namespace URI bound to prefix (empty for the default namespace) at element, or empty.

@@ -243,18 +243,6 @@ private:
     std::unordered_map<const void*, std::size_t> starts_;
 };
 
-// White space as a parse reads it: every line break a line feed.
-std::string ReadAsParsed(std::string_view space) {
-    std::string read;
-    for (std::size_t i = 0; i < space.size(); ++i) {
-        if (space[i] != '\r')
-            read += space[i];
-        else if (i + 1 == space.size() || space[i + 1] != '\n')
-            read += '\n';
-    }
-    return read;
-}
-
 // After a quick parse: puts back the white space it dropped in an element that keeps white
 // space, beside its children that are not text (before the first, between two, after the
 // last), taken from the text. Answers false when a place cannot be found in the text.
@@ -272,7 +260,8 @@ bool RestoreWhiteSpace(pugi::xml_node element, std::string_view text, EndTags& e
                 --space;
             if (space < *start)
                 element.insert_child_before(pugi::node_pcdata, child)
-                    .set_value(ReadAsParsed(text.substr(space, *start - space)).c_str());
+                    .set_value(
+                        xmlchars::LineBreaksAsParsed(text.substr(space, *start - space)).c_str());
         }
         previous = type;
     }
@@ -286,7 +275,7 @@ bool RestoreWhiteSpace(pugi::xml_node element, std::string_view text, EndTags& e
         --space;
     if (space < *endTag)
         element.append_child(pugi::node_pcdata)
-            .set_value(ReadAsParsed(text.substr(space, *endTag - space)).c_str());
+            .set_value(xmlchars::LineBreaksAsParsed(text.substr(space, *endTag - space)).c_str());
     return true;
 }
 
@@ -395,12 +384,10 @@ bool CheckQuickParse(pugi::xml_document& document, std::string_view text,
     return true;
 }
 
-} // namespace
-
-void ParseXml(pugi::xml_document& target, std::string_view text, const std::string& origin,
-              bool exact) {
+// ParseXml, with the raw scan of text made already.
+void ParseScanned(pugi::xml_document& target, std::string_view text, const RawScan& scan,
+                  const std::string& origin, bool exact) {
     ParseFailure failure(text, origin);
-    RawScan scan = ScanRawXml(text);
     if (scan.forbidden)
         failure.At(static_cast<std::ptrdiff_t>(scan.forbidden->offset), scan.forbidden->reason);
     pugi::xml_document parsed;
@@ -441,13 +428,20 @@ void ParseXml(pugi::xml_document& target, std::string_view text, const std::stri
     target = std::move(parsed);
 }
 
+} // namespace
+
+void ParseXml(pugi::xml_document& target, std::string_view text, const std::string& origin,
+              bool exact) {
+    ParseScanned(target, text, ScanRawXml(text), origin, exact);
+}
+
 InPlaceParse ParseXmlInPlace(pugi::xml_document& target, std::span<char> buffer,
                              const std::string& origin) {
     const std::string_view text(buffer.data(), buffer.size() - 1);
     RawScan scan = ScanRawXml(text);
     if (text.empty() || scan.forbidden || !scan.suspectReferences.empty()) {
         // A fault to report, or entities to expand: both read the text as it is.
-        ParseXml(target, text, origin);
+        ParseScanned(target, text, scan, origin, /*exact=*/false);
         return InPlaceParse::kCopied;
     }
     // With the zero byte, the parser reads the same bytes as from its own copy of the text: it
