@@ -15,6 +15,11 @@ void RequireXmlText(std::string_view text, std::string_view what);
 // Throws Exception when name is not a valid XML name.
 void RequireXmlName(std::string_view name, std::string_view what);
 
+// White space as XML defines it: space, tab, carriage return, line feed.
+inline bool IsXmlSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
 // Whether name is "xml:space". Byte by byte: loading and saving ask it of every element and
 // attribute, and the usual name differs at its first bytes ("xml:lang" at its fifth).
 inline bool IsXmlSpaceName(const char* name) {

@@ -64,29 +64,25 @@ std::string UnicodeName(Family family, char order) {
            (order == 'B' ? "BE" : "LE");
 }
 
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
 // The encoding named by the XML declaration at the start of text, or empty. Reads no further
 // than the declaration; a malformed one names nothing and is left for the parser to report.
 std::string DeclaredEncoding(std::string_view text) {
-    if (!text.starts_with("<?xml") || text.size() < 6 || !IsSpace(text[5]))
+    if (!text.starts_with("<?xml") || text.size() < 6 || !xmlchars::IsXmlSpace(text[5]))
         return {};
     std::size_t pos = 5;
     for (;;) {
-        while (pos < text.size() && IsSpace(text[pos]))
+        while (pos < text.size() && xmlchars::IsXmlSpace(text[pos]))
             ++pos;
         std::size_t nameStart = pos;
         while (pos < text.size() && std::isalpha(static_cast<unsigned char>(text[pos])))
             ++pos;
         std::string_view name = text.substr(nameStart, pos - nameStart);
-        while (pos < text.size() && IsSpace(text[pos]))
+        while (pos < text.size() && xmlchars::IsXmlSpace(text[pos]))
             ++pos;
         if (name.empty() || pos >= text.size() || text[pos] != '=')
             return {};
         ++pos;
-        while (pos < text.size() && IsSpace(text[pos]))
+        while (pos < text.size() && xmlchars::IsXmlSpace(text[pos]))
             ++pos;
         if (pos >= text.size() || (text[pos] != '"' && text[pos] != '\''))
             return {};

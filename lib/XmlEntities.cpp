@@ -1,5 +1,7 @@
 #include "XmlEntities.h"
 
+#include "XmlChars.h"
+
 #include <charconv>
 #include <cstdint>
 #include <map>
@@ -10,10 +12,6 @@ namespace {
 
 // An expansion may grow the document to this many bytes, or ten times its size if that is more.
 constexpr std::size_t kMinExpansionLimit = 16u << 20;
-
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
 
 void AppendUtf8(std::string& out, std::uint32_t c) {
     if (c < 0x80) {
@@ -85,14 +83,15 @@ std::map<std::string, Entity, std::less<>> DeclaredEntities(std::string_view dec
         std::size_t end = i + 1;
         if (rest.substr(0, 8) == "<!ENTITY") {
             std::size_t p = i + 8;
-            while (p < declaration.size() && IsSpace(declaration[p]))
+            while (p < declaration.size() && xmlchars::IsXmlSpace(declaration[p]))
                 ++p;
             bool parameter = p < declaration.size() && declaration[p] == '%';
             std::size_t nameStart = p;
-            while (p < declaration.size() && !IsSpace(declaration[p]) && declaration[p] != '>')
+            while (p < declaration.size() && !xmlchars::IsXmlSpace(declaration[p]) &&
+                   declaration[p] != '>')
                 ++p;
             std::string name(declaration.substr(nameStart, p - nameStart));
-            while (p < declaration.size() && IsSpace(declaration[p]))
+            while (p < declaration.size() && xmlchars::IsXmlSpace(declaration[p]))
                 ++p;
             Entity entity;
             if (p < declaration.size() && (declaration[p] == '"' || declaration[p] == '\'')) {

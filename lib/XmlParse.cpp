@@ -28,7 +28,7 @@ constexpr unsigned kExactFlags = pugi::parse_full | pugi::parse_fragment | pugi:
 
 bool IsWhiteSpace(const char* text) {
     for (; *text; ++text) {
-        if (*text != ' ' && *text != '\t' && *text != '\r' && *text != '\n')
+        if (!xmlchars::IsXmlSpace(*text))
             return false;
     }
     return true;
@@ -135,10 +135,6 @@ bool CheckAttributes(pugi::xml_node element, const ParseFailure& failure) {
     return !space;
 }
 
-bool IsSpaceByte(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
 // Where a node of the parsed text starts: the offset of its "<", or of its first character for
 // text. pugixml's offsets point at names (elements, instructions) or values (the others).
 std::optional<std::size_t> RawStart(pugi::xml_node node) {
@@ -234,7 +230,7 @@ private:
     }
 
     std::size_t SkipSpaceBack(std::size_t at) const {
-        while (at > 0 && IsSpaceByte(text_[at - 1]))
+        while (at > 0 && xmlchars::IsXmlSpace(text_[at - 1]))
             --at;
         return at;
     }
@@ -256,7 +252,7 @@ bool RestoreWhiteSpace(pugi::xml_node element, std::string_view text, EndTags& e
             if (!start)
                 return false;
             std::size_t space = *start;
-            while (space > 0 && IsSpaceByte(text[space - 1]))
+            while (space > 0 && xmlchars::IsXmlSpace(text[space - 1]))
                 --space;
             if (space < *start)
                 element.insert_child_before(pugi::node_pcdata, child)
@@ -271,7 +267,7 @@ bool RestoreWhiteSpace(pugi::xml_node element, std::string_view text, EndTags& e
     if (!endTag)
         return false;
     std::size_t space = *endTag;
-    while (space > 0 && IsSpaceByte(text[space - 1]))
+    while (space > 0 && xmlchars::IsXmlSpace(text[space - 1]))
         --space;
     if (space < *endTag)
         element.append_child(pugi::node_pcdata)
