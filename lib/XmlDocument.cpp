@@ -115,22 +115,17 @@ void XmlDocument::LoadFromFile(const std::string& fileName) {
         inBytes ? content.data.get() + (text.data() - content.data.get()) : converted.data();
     pugi::xml_document parsed;
     // Both are followed by a zero byte (a string's terminator may be written as zero).
-    switch (ParseXmlInPlace(parsed, {start, text.size() + 1}, origin)) {
-    case InPlaceParse::kInPlace:
-        break;
-    case InPlaceParse::kCopied:
-        content = {};
-        converted = {};
-        break;
-    case InPlaceParse::kSpoilt:
+    const InPlaceParse how = ParseXmlInPlace(parsed, {start, text.size() + 1}, origin);
+    if (how == InPlaceParse::kSpoilt) {
         // Parsed again from the text as it was, for the fault's position or a slower parse.
         if (inBytes)
             content = ReadFileBytes(fileName);
         text = decode();
         ParseXml(parsed, text, origin, /*exact=*/true);
+    }
+    if (how != InPlaceParse::kInPlace) { // the tree holds copies of the text
         content = {};
         converted = {};
-        break;
     }
     impl_->tree = std::move(parsed); // the old tree goes before the text it pointed into
     impl_->parsedBytes = std::move(content);
