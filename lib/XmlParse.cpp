@@ -97,13 +97,12 @@ void CheckTopLevel(pugi::xml_document& document, const ParseFailure& failure) {
     }
 }
 
-// Refuses an attribute named twice; answers false when the element has xml:space. Runs for
-// every element of every file loaded, so it walks the attributes once and compares a name only
-// with earlier names that start with the same byte.
-bool CheckAttributes(pugi::xml_node element, const ParseFailure& failure) {
+// CheckAttributes for an element with two attributes or more.
+bool CheckManyAttributes(pugi::xml_node element, const ParseFailure& failure) {
     auto twice = [&](const char* name) {
         failure.At(element.offset_debug(), std::string("attribute \"") + name + "\" appears twice");
     };
+    // A name is compared only with earlier names that start with the same byte.
     constexpr std::size_t kFew = 16;
     std::array<const char*, kFew> names;
     std::uint64_t firstBytes = 0; // bit (byte % 64) of the first byte of each name so far
@@ -133,6 +132,15 @@ bool CheckAttributes(pugi::xml_node element, const ParseFailure& failure) {
             twice(attribute.name());
     }
     return !space;
+}
+
+// Refuses an attribute named twice; answers false when the element has xml:space. Runs for
+// every element of every file loaded, and most elements have one attribute or none.
+bool CheckAttributes(pugi::xml_node element, const ParseFailure& failure) {
+    const pugi::xml_attribute first = element.first_attribute();
+    if (!first.next_attribute()) // also when there is no first
+        return !first || !xmlchars::IsXmlSpaceName(first.name());
+    return CheckManyAttributes(element, failure);
 }
 
 // Where a node of the parsed text starts: the offset of its "<", or of its first character for
@@ -176,7 +184,7 @@ public:
     std::optional<std::size_t> StartOf(pugi::xml_node element) {
         // Up from element to the nearest element whose end tag is known or that has a node
         // after it; past the last element, the text's end.
-        std::vector<pugi::xml_node> chain;
+        chain_.clear();
         std::optional<std::size_t> after = text_.size();
         for (pugi::xml_node node = element; node.type() == pugi::node_element;
              node = node.parent()) {
@@ -184,14 +192,14 @@ public:
                 after = known->second;
                 break;
             }
-            chain.push_back(node);
+            chain_.push_back(node);
             if (pugi::xml_node next = NextFromText(node)) {
                 after = RawStart(next);
                 break;
             }
         }
         // Back down: each end tag ends where the white space before the next one starts.
-        for (auto node = chain.rbegin(); node != chain.rend() && after; ++node) {
+        for (auto node = chain_.rbegin(); node != chain_.rend() && after; ++node) {
             after = EndTagBefore(*node, *after);
             if (after)
                 starts_.emplace(node->internal_object(), *after);
@@ -237,6 +245,7 @@ private:
 
     std::string_view text_;
     std::unordered_map<const void*, std::size_t> starts_;
+    std::vector<pugi::xml_node> chain_; // kept for its storage
 };
 
 // After a quick parse: puts back the white space it dropped in an element that keeps white
@@ -329,53 +338,88 @@ void TidyElements(pugi::xml_document& document, const ParseFailure& failure) {
     }
 }
 
+// What the walk after a quick parse has seen of an element's children so far.
+struct ChildrenSeen {
+    pugi::xml_node element;
+    pugi::xml_node_type previous = pugi::node_null; // the start tag
+    bool hasElement = false;
+    bool hasCharacters = false; // text or CDATA
+    bool hasPlace = false;      // beside a child that is not text, with no text on the other side
+
+    void Add(pugi::xml_node_type type) {
+        hasElement = hasElement || type == pugi::node_element;
+        hasCharacters = hasCharacters || type == pugi::node_pcdata || type == pugi::node_cdata;
+        hasPlace = hasPlace || (type != pugi::node_pcdata && previous != pugi::node_pcdata);
+        previous = type;
+    }
+};
+
+// Once all of an element's children are seen: drops indentation, or puts back white space that
+// is content. Answers false when a place for it cannot be found in the text.
+bool SettleWhiteSpace(const ChildrenSeen& seen, std::string_view text, EndTags& endTags) {
+    if (seen.hasElement) {
+        if (!seen.hasCharacters)
+            return true; // elements only: nothing was dropped that is content
+        // Text beside elements: indentation unless some of it is more than white space. The
+        // quick parse kept white space only where it was written as references.
+        bool hasText = false;
+        bool hasWhiteSpace = false;
+        for (pugi::xml_node child = seen.element.first_child(); child && !hasText;
+             child = child.next_sibling()) {
+            if (child.type() == pugi::node_cdata)
+                hasText = true;
+            else if (child.type() == pugi::node_pcdata) {
+                bool space = IsWhiteSpace(child.value());
+                hasWhiteSpace = hasWhiteSpace || space;
+                hasText = !space;
+            }
+        }
+        if (!hasText) {
+            if (hasWhiteSpace)
+                DropIndentation(seen.element);
+            return true;
+        }
+    }
+    const bool hasPlace =
+        seen.hasPlace || (seen.previous != pugi::node_pcdata && seen.previous != pugi::node_null);
+    return !hasPlace || RestoreWhiteSpace(seen.element, text, endTags);
+}
+
 // The checks of TidyElements after a quick parse, which leaves no indentation to drop, and
 // puts back the white space it dropped where that is content. Answers false when it cannot, and
 // under xml:space, which makes white space content everywhere below it.
+// One walk in document order, the order the parser laid the nodes out in memory: each node is
+// read once, right after its predecessor, and the text is read only where elements and text mix.
 bool CheckQuickParse(pugi::xml_document& document, std::string_view text,
                      const ParseFailure& failure) {
     EndTags endTags(text);
-    // Each element once, its children in one pass: that pass also tells whether white space
-    // may need putting back (most elements hold only elements, or only text).
-    std::vector<pugi::xml_node> pending;
-    for (pugi::xml_node child = document.first_child(); child; child = child.next_sibling()) {
-        if (child.type() == pugi::node_element)
-            pending.push_back(child);
-    }
-    while (!pending.empty()) {
-        pugi::xml_node element = pending.back();
-        pending.pop_back();
-        if (!CheckAttributes(element, failure))
-            return false;
-        bool hasElement = false;
-        bool hasText = false;       // text that is not white space, or CDATA
-        bool hasWhiteSpace = false; // text that is white space only (written as references)
-        bool hasPlace = false; // beside a child that is not text, with no text on the other side
-        pugi::xml_node_type previous = pugi::node_null;
-        for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
-            pugi::xml_node_type type = child.type();
-            if (type == pugi::node_element) {
-                hasElement = true;
-                pending.push_back(child);
-            } else if (type == pugi::node_pcdata) {
-                // White space only once its references are read: the parse kept it as text.
-                bool space = IsWhiteSpace(child.value());
-                hasWhiteSpace = hasWhiteSpace || space;
-                hasText = hasText || !space;
-            } else if (type == pugi::node_cdata) {
-                hasText = true;
+    std::vector<ChildrenSeen> open; // the elements the walk is inside, outermost first
+    for (pugi::xml_node top = document.first_child(); top; top = top.next_sibling()) {
+        if (top.type() != pugi::node_element)
+            continue;
+        pugi::xml_node node = top;
+        do {
+            if (node) {
+                const pugi::xml_node_type type = node.type();
+                if (!open.empty())
+                    open.back().Add(type);
+                if (type == pugi::node_element) {
+                    if (!CheckAttributes(node, failure))
+                        return false;
+                    open.push_back({node});
+                    node = node.first_child();
+                } else {
+                    node = node.next_sibling();
+                }
+            } else {
+                const ChildrenSeen seen = open.back();
+                open.pop_back();
+                if (!SettleWhiteSpace(seen, text, endTags))
+                    return false;
+                if (!open.empty())
+                    node = seen.element.next_sibling();
             }
-            hasPlace = hasPlace || (type != pugi::node_pcdata && previous != pugi::node_pcdata);
-            previous = type;
-        }
-        hasPlace = hasPlace || (previous != pugi::node_pcdata && previous != pugi::node_null);
-        if (hasElement && !hasText) {
-            // Element children and no other text: white space is indentation, dropped.
-            if (hasWhiteSpace)
-                DropIndentation(element);
-        } else if (hasPlace && !RestoreWhiteSpace(element, text, endTags)) {
-            return false;
-        }
+        } while (!open.empty());
     }
     return true;
 }

@@ -81,6 +81,11 @@ TEST(XmlDom, IndentationIsLayoutButOtherWhiteSpaceIsContent) {
         {"<a xml:space=\"preserve\"> <b/> </a>", "<a xml:space=\"preserve\"> <b /> </a>\n"},
         {"<a xml:space=\"preserve\"><c xml:space=\"default\"> <b/> </c></a>",
          "<a xml:space=\"preserve\"><c xml:space=\"default\"><b /></c></a>\n"},
+        {"<r><a id=\"1\" xml:space=\"preserve\"> <b/> </a></r>",
+         "<r>\n\t<a id=\"1\" xml:space=\"preserve\"> <b /> </a>\n</r>\n"},
+        // Mixed content at several depths, each level put back after the levels below it.
+        {"<r><p>a<q>b<s>c<t/> </s> <u/></q> </p></r>",
+         "<r>\n\t<p>a<q>b<s>c<t /> </s> <u /></q> </p>\n</r>\n"},
         {"<p>Text <b>bold</b></p>", "<p>Text <b>bold</b></p>\n"},
         {"<r><p><b>x</b> y</p><q><i/><!--c--></q></r>",
          "<r>\n\t<p><b>x</b> y</p>\n\t<q>\n\t\t<i />\n\t\t<!--c-->\n\t</q>\n</r>\n"},
