@@ -174,7 +174,9 @@ std::optional<std::size_t> RawStart(pugi::xml_node node) {
 // Where end tags start in the parsed text ("</"), found backwards from the start of the node
 // that follows an element in document order, over the end tags of the elements closed in
 // between: those bytes are white space and end tags, which a parse in place leaves as they were.
-// Each start found is remembered, so the end tags of nested elements are read once each.
+// The starts found for the elements around the one asked about are remembered, so the end tags
+// of nested elements are read once each; elements are asked about children first, so the one
+// asked about is never asked about again.
 class EndTags {
 public:
     explicit EndTags(std::string_view text) : text_(text) {}
@@ -201,7 +203,7 @@ public:
         // Back down: each end tag ends where the white space before the next one starts.
         for (auto node = chain_.rbegin(); node != chain_.rend() && after; ++node) {
             after = EndTagBefore(*node, *after);
-            if (after)
+            if (after && *node != element)
                 starts_.emplace(node->internal_object(), *after);
         }
         return after;
