@@ -8,9 +8,13 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <iostream>
 #include <vector>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -84,6 +88,14 @@ void SavePugixml(benchmark::State& state, const std::string& file, const std::st
 } // namespace
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // Freed memory stays with the process (up to blocks of 32 MB, the most glibc allows), so
+    // that each repetition measures the work and not the page faults of memory the allocator
+    // gave back to the system in between: how much it gives back depends on the order of the
+    // runs, and the faults alone can cost more than the parse of a file of a few megabytes.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
+#endif
     benchmark::Initialize(&argc, argv);
     const fs::path work = fs::temp_directory_path() / "treskel-load-save-benchmark";
     fs::create_directories(work);

@@ -36,6 +36,11 @@ for mode in treskel pugixml; do
     echo "$mode: $(build-bench/bench/treskel_peak_memory "$mode" "$work/catalogue.xml")"
 done
 
+echo "== one load per process, the three largest XML files under /usr/share and the 100 MB one"
+mapfile -t largest < <(find /usr/share -name '*.xml' -type f -printf '%s %p\n' 2>/dev/null |
+    sort -rn | head -3 | cut -d' ' -f2-)
+bench/load-once.sh "${largest[@]}" "$work/catalogue.xml"
+
 echo "== the path build and reads with lxml"
 /usr/bin/python3 bench/lxml_paths.py 500 1000
 
