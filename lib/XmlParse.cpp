@@ -97,11 +97,14 @@ void CheckTopLevel(pugi::xml_document& document, const ParseFailure& failure) {
     }
 }
 
-// CheckAttributes for an element with two attributes or more.
+[[noreturn]] void RefuseTwice(pugi::xml_node element, const char* name,
+                              const ParseFailure& failure) {
+    failure.At(element.offset_debug(), std::string("attribute \"") + name + "\" appears twice");
+}
+
+// CheckAttributes for an element with three attributes or more.
 bool CheckManyAttributes(pugi::xml_node element, const ParseFailure& failure) {
-    auto twice = [&](const char* name) {
-        failure.At(element.offset_debug(), std::string("attribute \"") + name + "\" appears twice");
-    };
+    auto twice = [&](const char* name) { RefuseTwice(element, name, failure); };
     // A name is compared only with earlier names that start with the same byte.
     constexpr std::size_t kFew = 16;
     std::array<const char*, kFew> names;
@@ -135,12 +138,19 @@ bool CheckManyAttributes(pugi::xml_node element, const ParseFailure& failure) {
 }
 
 // Refuses an attribute named twice; answers false when the element has xml:space. Runs for
-// every element of every file loaded, and most elements have one attribute or none.
+// every element of every file loaded, and most elements have two attributes or fewer.
 bool CheckAttributes(pugi::xml_node element, const ParseFailure& failure) {
     const pugi::xml_attribute first = element.first_attribute();
-    if (!first.next_attribute()) // also when there is no first
+    const pugi::xml_attribute second = first.next_attribute(); // null also when first is
+    if (!second)
         return !first || !xmlchars::IsXmlSpaceName(first.name());
-    return CheckManyAttributes(element, failure);
+    if (second.next_attribute())
+        return CheckManyAttributes(element, failure);
+    const char* firstName = first.name();
+    const char* secondName = second.name();
+    if (firstName[0] == secondName[0] && std::strcmp(firstName, secondName) == 0)
+        RefuseTwice(element, secondName, failure);
+    return !xmlchars::IsXmlSpaceName(firstName) && !xmlchars::IsXmlSpaceName(secondName);
 }
 
 // Where a node of the parsed text starts: the offset of its "<", or of its first character for
