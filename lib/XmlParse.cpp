@@ -411,8 +411,8 @@ bool CheckQuickParse(pugi::xml_document& document, std::string_view text,
             continue;
         pugi::xml_node node = top;
         do {
-            if (node) {
-                const pugi::xml_node_type type = node.type();
+            // node_null past the last child.
+            if (const pugi::xml_node_type type = node.type(); type != pugi::node_null) {
                 if (!open.empty())
                     open.back().Add(type);
                 if (type == pugi::node_element) {
