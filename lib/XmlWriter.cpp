@@ -37,13 +37,12 @@ struct EscapeTable {
     }
 };
 
-const EscapeTable& Escapes() {
-    static const EscapeTable table;
-    return table;
-}
+// Built before main: the writer looks it up for every value, so without the guard a local
+// static would check each time.
+const EscapeTable kEscapes;
 
 void AppendEscaped(XmlOutput& out, const char* text, Context context) {
-    const auto& table = context == Context::Text ? Escapes().text : Escapes().attribute;
+    const auto& table = context == Context::Text ? kEscapes.text : kEscapes.attribute;
     const std::size_t size = std::strlen(text);
     std::size_t run = 0; // start of the text not appended yet
     std::size_t i = 0;
@@ -175,8 +174,11 @@ bool InheritedPreserve(pugi::xml_node node) {
 // again: among element children, with no text beside them.
 bool LaysOutChildren(pugi::xml_node element) {
     bool hasElement = false;
-    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
-        switch (child.type()) {
+    pugi::xml_node_type type;
+    // node_null past the last child.
+    for (pugi::xml_node child = element.first_child(); (type = child.type()) != pugi::node_null;
+         child = child.next_sibling()) {
+        switch (type) {
         case pugi::node_pcdata:
         case pugi::node_cdata:
             return false;
@@ -227,9 +229,9 @@ public:
             }
             // On to the next node, closing the elements that end here.
             for (;;) {
-                if (node == top)
+                if (open.empty()) // back at top
                     return;
-                if (pugi::xml_node next = node.next_sibling()) {
+                if (pugi::xml_node next = node.next_sibling(); next.type() != pugi::node_null) {
                     node = next;
                     break;
                 }
@@ -247,13 +249,15 @@ public:
 
 private:
     void NewLine(std::size_t depth) {
-        out_.Append('\n');
-        for (std::size_t i = 0; i < depth; ++i)
-            out_.Append(options_.indentText);
+        const std::size_t size = 1 + depth * options_.indentText.size();
+        while (lineBreak_.size() < size)
+            lineBreak_ += options_.indentText;
+        out_.Append(std::string_view(lineBreak_.data(), size));
     }
 
     const XmlWriteOptions& options_;
     XmlOutput& out_;
+    std::string lineBreak_ = "\n"; // and the indentation of the deepest line so far
 };
 
 } // namespace
