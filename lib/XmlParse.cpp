@@ -139,15 +139,18 @@ bool CheckManyAttributes(pugi::xml_node element, const ParseFailure& failure) {
 
 // Refuses an attribute named twice; answers false when the element has xml:space. Runs for
 // every element of every file loaded, and most elements have two attributes or fewer.
+// A parsed attribute always has a name, and a null one answers "", so the name tells both.
 bool CheckAttributes(pugi::xml_node element, const ParseFailure& failure) {
     const pugi::xml_attribute first = element.first_attribute();
-    const pugi::xml_attribute second = first.next_attribute(); // null also when first is
-    if (!second)
-        return !first || !xmlchars::IsXmlSpaceName(first.name());
-    if (second.next_attribute())
-        return CheckManyAttributes(element, failure);
     const char* firstName = first.name();
+    if (!*firstName)
+        return true;
+    const pugi::xml_attribute second = first.next_attribute();
     const char* secondName = second.name();
+    if (!*secondName)
+        return !xmlchars::IsXmlSpaceName(firstName);
+    if (*second.next_attribute().name())
+        return CheckManyAttributes(element, failure);
     if (firstName[0] == secondName[0] && std::strcmp(firstName, secondName) == 0)
         RefuseTwice(element, secondName, failure);
     return !xmlchars::IsXmlSpaceName(firstName) && !xmlchars::IsXmlSpaceName(secondName);
