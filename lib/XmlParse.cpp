@@ -112,8 +112,8 @@ bool CheckManyAttributes(pugi::xml_node element, const ParseFailure& failure) {
     std::size_t count = 0;
     bool space = false;
     pugi::xml_attribute attribute = element.first_attribute();
-    for (; attribute && count < kFew; attribute = attribute.next_attribute()) {
-        const char* name = attribute.name();
+    const char* name = attribute.name(); // "" past the last, as in CheckAttributes
+    for (; *name && count < kFew; attribute = attribute.next_attribute(), name = attribute.name()) {
         space = space || xmlchars::IsXmlSpaceName(name);
         const std::uint64_t bit = std::uint64_t{1} << (static_cast<unsigned char>(name[0]) % 64);
         if (firstBytes & bit) {
@@ -125,14 +125,14 @@ bool CheckManyAttributes(pugi::xml_node element, const ParseFailure& failure) {
         firstBytes |= bit;
         names[count++] = name;
     }
-    if (!attribute)
+    if (!*name)
         return !space;
     // Many attributes: a set of their names.
     std::unordered_set<std::string_view> seen(names.begin(), names.end());
-    for (; attribute; attribute = attribute.next_attribute()) {
-        space = space || xmlchars::IsXmlSpaceName(attribute.name());
-        if (!seen.insert(attribute.name()).second)
-            twice(attribute.name());
+    for (; *name; attribute = attribute.next_attribute(), name = attribute.name()) {
+        space = space || xmlchars::IsXmlSpaceName(name);
+        if (!seen.insert(name).second)
+            twice(name);
     }
     return !space;
 }
