@@ -3,6 +3,7 @@
 // Character rules of XML 1.0 on UTF-8 text.
 
 #include <cstddef>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,14 @@ inline bool IsXmlSpaceName(const char* name) {
             return false;
     }
     return true;
+}
+
+// Whether white space is content in an element, from the value of its xml:space (null when it
+// has none) and whether it is content in the parent: "preserve" makes it so, "default" not.
+inline bool PreservesSpace(const char* space, bool inherited) {
+    if (!space)
+        return inherited;
+    return std::strcmp(space, "preserve") == 0 || (inherited && std::strcmp(space, "default") != 0);
 }
 
 // The length of the well-formed UTF-8 sequence at text[pos], or 0 when none starts there.

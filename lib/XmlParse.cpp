@@ -184,6 +184,13 @@ std::optional<std::size_t> RawStart(pugi::xml_node node) {
     return static_cast<std::size_t>(at - before);
 }
 
+// Where the white space that ends just before text[at] starts.
+std::size_t SpaceStartBefore(std::string_view text, std::size_t at) {
+    while (at > 0 && xmlchars::IsXmlSpace(text[at - 1]))
+        --at;
+    return at;
+}
+
 // Where end tags start in the parsed text ("</"), found backwards from the start of the node
 // that follows an element in document order, over the end tags of the elements closed in
 // between: those bytes are white space and end tags, which a parse in place leaves as they were.
@@ -235,10 +242,10 @@ private:
 
     // The start of element's end tag when it is the last markup before offset after.
     std::optional<std::size_t> EndTagBefore(pugi::xml_node element, std::size_t after) const {
-        std::size_t at = SkipSpaceBack(after);
+        std::size_t at = SpaceStartBefore(text_, after);
         if (at == 0 || text_[at - 1] != '>')
             return std::nullopt;
-        at = SkipSpaceBack(at - 1);
+        at = SpaceStartBefore(text_, at - 1);
         std::string_view name = element.name();
         if (at < name.size() + 2)
             return std::nullopt;
@@ -252,12 +259,6 @@ private:
         return at - 2;
     }
 
-    std::size_t SkipSpaceBack(std::size_t at) const {
-        while (at > 0 && xmlchars::IsXmlSpace(text_[at - 1]))
-            --at;
-        return at;
-    }
-
     std::string_view text_;
     std::unordered_map<const void*, std::size_t> starts_;
     std::vector<pugi::xml_node> chain_; // kept for its storage
@@ -267,21 +268,20 @@ private:
 // space, beside its children that are not text (before the first, between two, after the
 // last), taken from the text. Answers false when a place cannot be found in the text.
 bool RestoreWhiteSpace(pugi::xml_node element, std::string_view text, EndTags& endTags) {
+    // The white space just before text[at], as a parse reads it; empty when there is none.
+    auto spaceBefore = [&](std::size_t at) {
+        const std::size_t space = SpaceStartBefore(text, at);
+        return xmlchars::LineBreaksAsParsed(text.substr(space, at - space));
+    };
     pugi::xml_node_type previous = pugi::node_null; // the start tag
-    pugi::xml_node first = element.first_child();
-    for (pugi::xml_node child = first; child; child = child.next_sibling()) {
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
         pugi::xml_node_type type = child.type();
         if (type != pugi::node_pcdata && previous != pugi::node_pcdata) {
             std::optional<std::size_t> start = RawStart(child);
             if (!start)
                 return false;
-            std::size_t space = *start;
-            while (space > 0 && xmlchars::IsXmlSpace(text[space - 1]))
-                --space;
-            if (space < *start)
-                element.insert_child_before(pugi::node_pcdata, child)
-                    .set_value(
-                        xmlchars::LineBreaksAsParsed(text.substr(space, *start - space)).c_str());
+            if (std::string space = spaceBefore(*start); !space.empty())
+                element.insert_child_before(pugi::node_pcdata, child).set_value(space.c_str());
         }
         previous = type;
     }
@@ -290,12 +290,8 @@ bool RestoreWhiteSpace(pugi::xml_node element, std::string_view text, EndTags& e
     std::optional<std::size_t> endTag = endTags.StartOf(element);
     if (!endTag)
         return false;
-    std::size_t space = *endTag;
-    while (space > 0 && xmlchars::IsXmlSpace(text[space - 1]))
-        --space;
-    if (space < *endTag)
-        element.append_child(pugi::node_pcdata)
-            .set_value(xmlchars::LineBreaksAsParsed(text.substr(space, *endTag - space)).c_str());
+    if (std::string space = spaceBefore(*endTag); !space.empty())
+        element.append_child(pugi::node_pcdata).set_value(space.c_str());
     return true;
 }
 
@@ -338,12 +334,8 @@ void TidyElements(pugi::xml_document& document, const ParseFailure& failure) {
         auto [element, preserve] = pending.back();
         pending.pop_back();
         CheckAttributes(element, failure);
-        if (pugi::xml_attribute space = element.attribute("xml:space")) {
-            if (std::strcmp(space.value(), "preserve") == 0)
-                preserve = true;
-            else if (std::strcmp(space.value(), "default") == 0)
-                preserve = false;
-        }
+        const pugi::xml_attribute space = element.attribute("xml:space");
+        preserve = xmlchars::PreservesSpace(space ? space.value() : nullptr, preserve);
         if (!preserve)
             DropIndentation(element);
         for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {

@@ -154,14 +154,6 @@ void AppendLeaf(XmlOutput& out, pugi::xml_node node) {
     }
 }
 
-// Whether white space is significant for an element, from the value of its xml:space (null
-// when it has none) or the inherited value.
-bool PreservesSpace(const char* space, bool inherited) {
-    if (!space)
-        return inherited;
-    return std::strcmp(space, "preserve") == 0 || (inherited && std::strcmp(space, "default") != 0);
-}
-
 bool InheritedPreserve(pugi::xml_node node) {
     for (pugi::xml_node ancestor = node.parent(); ancestor; ancestor = ancestor.parent()) {
         if (pugi::xml_attribute space = ancestor.attribute("xml:space"))
@@ -217,8 +209,8 @@ public:
                 if (node.first_child()) {
                     out_.Append('>');
                     bool inLayout = open.empty() ? layout : open.back().layout;
-                    bool preserve =
-                        PreservesSpace(space, open.empty() ? topPreserve : open.back().preserve);
+                    bool preserve = xmlchars::PreservesSpace(
+                        space, open.empty() ? topPreserve : open.back().preserve);
                     bool childLayout = inLayout && !preserve && LaysOutChildren(node) &&
                                        static_cast<int>(open.size()) < options_.maxIndentedDepth;
                     open.push_back({node, childLayout, preserve});
