@@ -92,6 +92,7 @@ void XmlDocument::Clear() {
     impl_->ReleaseParsedText();
     impl_->childIndex.Invalidate();
     impl_->fileEncoding = {};
+    ++impl_->changes;
 }
 
 void XmlDocument::LoadFromFile(const std::string& fileName) {
@@ -132,6 +133,7 @@ void XmlDocument::LoadFromFile(const std::string& fileName) {
     impl_->parsedText = std::move(converted);
     impl_->childIndex.Invalidate();
     impl_->fileEncoding = std::move(found);
+    ++impl_->changes;
 }
 
 void XmlDocument::LoadFromXML(const std::string& text) {
@@ -140,6 +142,11 @@ void XmlDocument::LoadFromXML(const std::string& text) {
     impl_->ReleaseParsedText();
     impl_->childIndex.Invalidate();
     impl_->fileEncoding = {};
+    ++impl_->changes;
+}
+
+std::uint64_t XmlDocument::ChangeCount() const {
+    return impl_->changes;
 }
 
 XmlWriteOptions XmlDocument::WriteOptions() const {
@@ -186,6 +193,9 @@ std::string XmlDocument::DeclarationValue(const std::string& name) {
 
 void XmlDocument::SetDeclarationValue(const std::string& name, const std::string& value) {
     xmlchars::RequireXmlText(value, "The declaration's " + name);
+    if (Declaration() && Declaration().AttributeNamed(name) && DeclarationValue(name) == value)
+        return;
+    ++impl_->changes;
     pugi::xml_node declaration = impl_->tree.first_child();
     if (!declaration || declaration.type() != pugi::node_declaration) {
         declaration = impl_->tree.prepend_child(pugi::node_declaration);

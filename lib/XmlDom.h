@@ -7,6 +7,7 @@
 #include "Variant.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -158,6 +159,11 @@ public:
     void SetEncoding(const std::string& value) { SetDeclarationValue("encoding", value); }
     void SetStandalone(const std::string& value) { SetDeclarationValue("standalone", value); }
     std::string DeclarationValue(const std::string& name);
+
+    // Grows with every change of the content: a load, a clear and each edit that changes
+    // something. An edit that writes what is already there leaves it as it was, so callers can
+    // tell whether an operation changed the document by comparing it before and after.
+    std::uint64_t ChangeCount() const;
 
     // Indentation of saved and shown XML: with auto-indent on, each nesting level is indented
     // by the indent string; off writes the tree without added white space.

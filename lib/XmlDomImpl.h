@@ -9,6 +9,7 @@
 
 #include <pugixml.hpp>
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,6 +31,8 @@ struct XmlDocument::Impl {
     // How the file the document came from was encoded; a save in the same encoding keeps its
     // byte order and byte-order mark.
     encoding::FileEncoding fileEncoding;
+    // Bumped by every change of the tree; writing what is already there is no change.
+    std::uint64_t changes = 0;
 };
 
 // Calls visit for every node below top (not top itself), in document order, without recursion.

@@ -301,7 +301,10 @@ void XmlNode::SetValue(const Variant& value) {
     std::string text = value.ToString();
     if (attribute_) {
         xmlchars::RequireXmlText(text, "The value of attribute \"" + Name() + "\"");
+        if (text == pugi::xml_attribute(attribute_).value())
+            return;
         pugi::xml_attribute(attribute_).set_value(text.c_str());
+        ++document_->impl_->changes;
         return;
     }
     pugi::xml_node node = Tree(node_);
@@ -317,11 +320,14 @@ void XmlNode::SetValue(const Variant& value) {
                             "\": it holds element children or more than one child");
         text = CheckedContent(child ? child.type() : pugi::node_pcdata, std::move(text),
                               "The value of element \"" + Name() + "\"");
+        if (child && text == child.value())
+            return;
         if (!child) {
             child = node.append_child(pugi::node_pcdata);
             document_->impl_->childIndex.Appended(node, child);
         }
         child.set_value(text.c_str());
+        ++document_->impl_->changes;
         return;
     }
     case pugi::node_pcdata:
@@ -329,7 +335,10 @@ void XmlNode::SetValue(const Variant& value) {
     case pugi::node_comment:
     case pugi::node_pi:
         text = CheckedContent(node.type(), std::move(text), "The value of \"" + Name() + "\"");
+        if (text == node.value())
+            return;
         node.set_value(text.c_str());
+        ++document_->impl_->changes;
         return;
     default:
         throw Exception("Cannot set the value of \"" + Name() + "\"");
@@ -340,15 +349,20 @@ void XmlNode::SetAttribute(const std::string& name, const Variant& value) {
     RequireElement("set an attribute");
     XmlNode existing = AttributeNamed(name);
     if (value.IsNull()) {
-        if (existing)
+        if (existing) {
             Tree(node_).remove_attribute(pugi::xml_attribute(existing.attribute_));
+            ++document_->impl_->changes;
+        }
         return;
     }
     std::string text = value.ToString();
     xmlchars::RequireXmlText(text, "The value of attribute \"" + name + "\"");
     if (!existing)
         existing = CreateAttribute(name);
+    else if (text == pugi::xml_attribute(existing.attribute_).value())
+        return;
     pugi::xml_attribute(existing.attribute_).set_value(text.c_str());
+    ++document_->impl_->changes;
 }
 
 XmlNode XmlNode::CreateAttribute(const std::string& name) {
@@ -357,6 +371,7 @@ XmlNode XmlNode::CreateAttribute(const std::string& name) {
     if (AttributeNamed(name))
         throw Exception("Element \"" + Name() + "\" already has an attribute \"" + name + "\"");
     pugi::xml_attribute attribute = Tree(node_).append_attribute(name.c_str());
+    ++document_->impl_->changes;
     return XmlNode(document_, node_, attribute.internal_object());
 }
 
@@ -376,6 +391,7 @@ XmlNode XmlNode::AppendElement(const std::string& name) {
     pugi::xml_node element = parent.append_child(pugi::node_element);
     element.set_name(name.c_str());
     document_->impl_->childIndex.Appended(parent, element);
+    ++document_->impl_->changes;
     return XmlNode(document_, element.internal_object());
 }
 
@@ -428,12 +444,14 @@ XmlNode XmlNode::AppendCopy(const XmlNode& source) {
     }
     pugi::xml_node copy = parent.append_copy(prototype);
     document_->impl_->childIndex.Appended(parent, copy);
+    ++document_->impl_->changes;
     return XmlNode(document_, copy.internal_object());
 }
 
 void XmlNode::RemoveChildren() {
-    if (!node_ || attribute_)
+    if (!node_ || attribute_ || !Tree(node_).first_child())
         return;
+    ++document_->impl_->changes;
     for (pugi::xml_node child = Tree(node_).first_child(); child;) {
         pugi::xml_node next = child.next_sibling();
         RemoveSubtree(child);
@@ -444,6 +462,8 @@ void XmlNode::RemoveChildren() {
 
 void XmlNode::Remove() {
     RequireNode("remove a node");
+    if (attribute_ || Tree(node_).parent())
+        ++document_->impl_->changes;
     if (attribute_) {
         Tree(node_).remove_attribute(pugi::xml_attribute(attribute_));
     } else {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace treskel {
 namespace {
 
@@ -311,6 +313,41 @@ TEST(XmlDom, WideNodesAreIndexedAndTheIndexFollowsEdits) {
     root.RemoveChildren();
     EXPECT_FALSE(root.NthChildNamed("odd", 0));
     EXPECT_EQ(root.CountChildrenNamed("odd"), 0u);
+}
+
+TEST(XmlDom, ChangeCountGrowsOnlyWhenSomethingChanged) {
+    XmlDocument document;
+    document.LoadFromXML("<?xml version=\"1.0\"?><r a=\"1\"><t>x</t><c><![CDATA[y]]></c><e/></r>");
+    XmlNode root = document.DocumentElement();
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"same attribute value", [&] { root.SetAttribute("a", "1"); }, false},
+        {"same value through the attribute", [&] { root.AttributeNamed("a").SetValue("1"); },
+         false},
+        {"same text", [&] { root.ChildNamed("t").SetValue("x"); }, false},
+        {"same CDATA", [&] { root.ChildNamed("c").SetValue("y"); }, false},
+        {"same declaration value", [&] { document.SetVersion("1.0"); }, false},
+        {"removing a missing attribute", [&] { root.SetAttribute("b", Variant::Null()); }, false},
+        {"emptying an empty element", [&] { root.ChildNamed("e").RemoveChildren(); }, false},
+        {"new attribute value", [&] { root.SetAttribute("a", "2"); }, true},
+        {"new text", [&] { root.ChildNamed("t").SetValue("z"); }, true},
+        {"first text of an empty element", [&] { root.ChildNamed("e").SetValue(""); }, true},
+        {"new declaration value", [&] { document.SetStandalone("yes"); }, true},
+        {"new element", [&] { root.AppendElement("n"); }, true},
+        {"removed attribute", [&] { root.SetAttribute("a", Variant::Null()); }, true},
+        {"removed element", [&] { root.ChildNamed("n").Remove(); }, true},
+        {"emptied element", [&] { root.ChildNamed("c").RemoveChildren(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::uint64_t before = document.ChangeCount();
+        c.edit();
+        EXPECT_EQ(document.ChangeCount() != before, c.changes);
+    }
 }
 
 TEST(XmlDom, SaveReplacesTheFile) {
