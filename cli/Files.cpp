@@ -46,6 +46,9 @@ void LoadDocument(TTreskel& document, const std::string& name) {
 }
 
 void WriteDocument(TTreskel& document, const std::string& name, std::ostream& out) {
+    if (!document.Document().DocumentElement())
+        throw Failure(kRefused, "the document would have no root element, and without one it "
+                                "is not XML; nothing was written");
     if (name == "-") {
         out << document.Document().SaveToXML();
         return;

@@ -11,6 +11,18 @@
 namespace treskel {
 namespace {
 
+std::string Shown(std::string_view text) {
+    constexpr std::size_t kLimit = 60;
+    std::string shown(text.substr(0, kLimit));
+    if (text.size() > kLimit)
+        shown += "...";
+    return shown;
+}
+
+} // namespace
+
+namespace xmlchars {
+
 bool IsXmlChar(char32_t c) {
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
            (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
@@ -31,18 +43,13 @@ bool IsNameChar(char32_t c) {
            (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
 }
 
-std::string Shown(std::string_view text) {
-    constexpr std::size_t kLimit = 60;
-    std::string shown(text.substr(0, kLimit));
-    if (text.size() > kLimit)
-        shown += "...";
-    return shown;
-}
-
-} // namespace
+} // namespace xmlchars
 
 using xmlchars::CodePoint;
 using xmlchars::DecodeUtf8;
+using xmlchars::IsNameChar;
+using xmlchars::IsNameStartChar;
+using xmlchars::IsXmlChar;
 
 bool IsValidXmlName(const std::string& name) {
     std::size_t pos = 0;

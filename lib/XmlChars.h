@@ -16,6 +16,11 @@ void RequireXmlText(std::string_view text, std::string_view what);
 // Throws Exception when name is not a valid XML name.
 void RequireXmlName(std::string_view name, std::string_view what);
 
+// The characters XML allows in a document, and in names (first and later characters).
+bool IsXmlChar(char32_t c);
+bool IsNameStartChar(char32_t c);
+bool IsNameChar(char32_t c);
+
 // White space as XML defines it: space, tab, carriage return, line feed.
 inline bool IsXmlSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';

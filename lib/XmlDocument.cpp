@@ -89,60 +89,51 @@ XmlNode XmlDocument::Declaration() {
 
 void XmlDocument::Clear() {
     impl_->tree.reset();
-    impl_->ReleaseParsedText();
+    impl_->ReleaseSource();
     impl_->childIndex.Invalidate();
     impl_->fileEncoding = {};
     ++impl_->changes;
 }
 
 void XmlDocument::LoadFromFile(const std::string& fileName) {
-    const std::string origin = "\"" + fileName + "\"";
-    FileBytes content = ReadFileBytes(fileName);
-    std::string converted;
+    SourceText source;
+    source.bytes = ReadFileBytes(fileName);
     encoding::FileEncoding found;
-    auto decode = [&] {
-        try {
-            return encoding::DecodeXml(content.View(), converted, found);
-        } catch (const Exception& error) {
-            throw Exception("Cannot parse " + origin + ": " + error.what());
-        }
-    };
-    std::string_view text = decode(); // UTF-8 now, whatever the declaration says
-    // The text is parsed where it stands, in the file's bytes or in the converted text, and the
-    // tree keeps pointing into it: no copy of a large file is made.
-    const bool inBytes =
-        text.data() >= content.data.get() && text.data() <= content.data.get() + content.size;
-    char* start =
-        inBytes ? content.data.get() + (text.data() - content.data.get()) : converted.data();
-    pugi::xml_document parsed;
-    // Both are followed by a zero byte (a string's terminator may be written as zero).
-    const InPlaceParse how = ParseXmlInPlace(parsed, {start, text.size() + 1}, origin);
-    if (how == InPlaceParse::kSpoilt) {
-        // Parsed again from the text as it was, for the fault's position or a slower parse.
-        if (inBytes)
-            content = ReadFileBytes(fileName);
-        text = decode();
-        ParseXml(parsed, text, origin, /*exact=*/true);
+    const std::string origin = "\"" + fileName + "\"";
+    try {
+        // UTF-8 now, whatever the declaration says: a view of the file's bytes or of the
+        // converted text.
+        const std::string_view text =
+            encoding::DecodeXml(source.bytes.View(), source.converted, found);
+        if (text.data() >= source.bytes.data.get() &&
+            text.data() <= source.bytes.data.get() + source.bytes.size)
+            source.skipped = static_cast<std::size_t>(text.data() - source.bytes.data.get());
+        else
+            source.bytes = {};
+    } catch (const Exception& error) {
+        throw Exception("Cannot parse " + origin + ": " + error.what());
     }
-    if (how != InPlaceParse::kInPlace) { // the tree holds copies of the text
-        content = {};
-        converted = {};
-    }
-    impl_->tree = std::move(parsed); // the old tree goes before the text it pointed into
-    impl_->parsedBytes = std::move(content);
-    impl_->parsedText = std::move(converted);
-    impl_->childIndex.Invalidate();
+    impl_->Load(std::move(source), origin);
     impl_->fileEncoding = std::move(found);
-    ++impl_->changes;
 }
 
 void XmlDocument::LoadFromXML(const std::string& text) {
     // Text is UTF-8 whatever its declaration says: it was decoded already.
-    ParseXml(impl_->tree, text, "XML text");
-    impl_->ReleaseParsedText();
-    impl_->childIndex.Invalidate();
+    SourceText source;
+    source.converted = text;
+    impl_->Load(std::move(source), "XML text");
     impl_->fileEncoding = {};
-    ++impl_->changes;
+}
+
+void XmlDocument::Impl::Load(SourceText loaded, const std::string& origin) {
+    pugi::xml_document parsedTree;
+    ParsedText parsedText;
+    ParseXml(parsedTree, parsedText, loaded.Text(), origin);
+    tree = std::move(parsedTree); // the old tree goes before the text it pointed into
+    parsed = std::move(parsedText);
+    source = std::move(loaded);
+    childIndex.Invalidate();
+    ++changes;
 }
 
 std::uint64_t XmlDocument::ChangeCount() const {
@@ -161,6 +152,9 @@ std::string XmlDocument::SaveToXML() {
 }
 
 void XmlDocument::SaveToFile(const std::string& fileName) {
+    if (!DocumentElement())
+        throw Exception("Cannot write \"" + fileName +
+                        "\": the document has no root element, and without one it is not XML");
     const std::string declared = DeclarationValue("encoding");
     encoding::FileEncoding target;
     std::string encoded; // the whole text, for an encoding other than UTF-8

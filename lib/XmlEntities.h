@@ -1,11 +1,13 @@
 #pragma once
 
 // Entities declared in a document's internal subset. The parser does not expand them, so the
-// references a document makes to them are replaced by their text before it is parsed again.
-// External entities are never read.
+// references a document makes to them are replaced by their replacement text, and the text
+// with them expanded is what is parsed. External entities are never read.
 
 #include "XmlRawCheck.h"
+#include "XmlScan.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,12 +15,21 @@
 
 namespace treskel {
 
-// Replaces each read reference in text by the replacement text of the entity it names, as
-// declared in documentType (the text of the document type declaration). Gives the first problem
-// instead: an entity that is not declared, or is external, or refers to itself, a "<" that an
-// attribute value would receive, or an expansion that grows past what the input can justify.
-std::optional<RawProblem> ExpandEntities(std::string_view text, std::string_view documentType,
-                                         const std::vector<ReadReference>& references,
-                                         std::string& expanded);
+// A stretch of the expanded text: a copy of the source text, or the expansion of one reference.
+struct ExpandedPiece {
+    std::size_t expandedStart;
+    std::size_t sourceStart;
+    std::size_t sourceLength; // of the copy, or of the reference "&name;"
+    bool expansion;
+};
+
+// Replaces each reference the scan found in text by the replacement text of its entity, with
+// the references in that text expanded in turn, and describes the result as pieces of the
+// source. Each entity used in content must be content on its own (markup balanced within it,
+// every "&" a complete reference); one used in an attribute value must not bring "<" into it.
+// Gives the first problem instead, at the reference that shows it: such an entity, an entity
+// that refers to itself, or an expansion that grows past what the input can justify.
+std::optional<RawProblem> ExpandEntities(std::string_view text, const MarkupScan& scan,
+                                         std::string& expanded, std::vector<ExpandedPiece>& pieces);
 
 } // namespace treskel

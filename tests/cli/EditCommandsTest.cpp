@@ -79,6 +79,21 @@ TEST(EditCommands, OutputOptionLeavesTheFileAndWritesTheResultThere) {
               "Father = 'Orvald'\nMother = 'Sunnet'\nUncle\n");
 }
 
+TEST(EditCommands, ADocumentWithoutARootElementIsNeverWritten) {
+    FamilyDir dir;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"rm", "family.xml", "/Family"},
+          std::vector<std::string>{"rm", "family.xml", "/Family", "-o", "-"},
+          std::vector<std::string>{"empty", "family.xml", "/"}}) {
+        SCOPED_TRACE(Joined(args));
+        ToolResult removed = dir.Run(args);
+        EXPECT_EQ(removed.status, 4);
+        EXPECT_NE(removed.err.find("no root element"), std::string::npos) << removed.err;
+        EXPECT_EQ(removed.out, "");
+        EXPECT_EQ(ReadFile(dir.Family()), FamilyDir::Original());
+    }
+}
+
 TEST(EditCommands, StandardInputInStandardOutputOut) {
     FamilyDir dir;
     ToolResult edited = dir.Run({"set", "-", "/Family/Father", "Bo"}, FamilyDir::Original());
@@ -94,10 +109,11 @@ TEST(EditCommands, StandardInputInStandardOutputOut) {
     EXPECT_EQ(dir.Run({"xml", "family.xml", "/Family/Father"}).out,
               "<Father age=\"70\">Orvald</Father>\n");
 
-    // Empty input is an empty document, which a set can build from nothing.
-    ToolResult built = dir.Run({"set", "-", "/a/b", "1"}, "");
-    ASSERT_EQ(built.status, 0) << built.err;
-    EXPECT_EQ(built.out, "<a>\n\t<b>1</b>\n</a>\n");
+    // Empty input holds no root element: it is no document.
+    ToolResult empty = dir.Run({"set", "-", "/a/b", "1"}, "");
+    EXPECT_EQ(empty.status, 3);
+    EXPECT_NE(empty.err.find("no root element"), std::string::npos) << empty.err;
+    EXPECT_EQ(empty.out, "");
 }
 
 } // namespace

@@ -125,8 +125,9 @@ TEST(Document, CreateFromTakesXmlTextOrAFileName) {
     };
     const Case cases[] = {
         {"<a/>", "a"},
-        {" \n\t<?xml version=\"1.0\"?><b/>", "b"},
-        {"<xml >", ""}, // does not parse: see below
+        {" \n\t<b/>", "b"},
+        {"<xml >", ""},                           // does not parse: see below
+        {" \n\t<?xml version=\"1.0\"?><b/>", ""}, // nothing may stand before the declaration
         {test::FamilyFile(), "Family"},
         {blanks, "fromFile"},
         {dir.File("padded name.xml"), ""},
@@ -135,7 +136,7 @@ TEST(Document, CreateFromTakesXmlTextOrAFileName) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
-        if (c.source == "<xml >") {
+        if (c.source == "<xml >" || c.source.find("<?xml") != std::string::npos) {
             EXPECT_THROW(TTreskel::CreateFrom(c.source), Exception);
             continue;
         }
@@ -160,6 +161,20 @@ TEST(Document, SaveErrorsReachTheCallerAndKeepTheOldFile) {
     EXPECT_THROW(treskel.SaveToFile(dir.File("missing/dir/x.xml")), Exception);
     EXPECT_THROW(treskel.SaveToFile(dir.Path().string()), Exception);
     EXPECT_EQ(dir.EntryCount(), 0u);
+
+    // A document without a root element would not load again: it is not written.
+    const std::string file = dir.File("family.xml");
+    treskel.SaveToFile(file);
+    const std::string saved = test::ReadFile(file);
+    treskel.EraseNode("/Family");
+    try {
+        treskel.SaveToFile(file);
+        ADD_FAILURE() << "saved";
+    } catch (const Exception& error) {
+        EXPECT_NE(std::string(error.what()).find("no root element"), std::string::npos);
+    }
+    EXPECT_EQ(test::ReadFile(file), saved);
+    EXPECT_EQ(dir.EntryCount(), 1u);
 }
 
 } // namespace

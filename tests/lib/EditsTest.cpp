@@ -76,12 +76,17 @@ TEST_F(EditsTest, PastingAWholeDocumentCopiesItsRootElement) {
     treskel.PasteXML("/Family/Father",
                      "<?xml version=\"1.0\"?>\n<!-- head -->\n<?pi x?>\n<Son Age=\"3\">Kid</Son>");
     EXPECT_EQ(Xml("/Family/Father"), "<Father Age=\"3\">Kid</Father>");
+}
 
-    treskel.PasteXML("/Family/Father", "<!-- no element here -->");
-    EXPECT_EQ(Xml("/Family/Father"), "<Father Age=\"3\" />");
-
-    treskel.PasteXML("/Family/Aunt", "");
-    EXPECT_EQ(Xml("/Family/Aunt"), "<Aunt />");
+TEST_F(EditsTest, PastingTextWithoutARootElementChangesNothing) {
+    const std::string before = Saved();
+    for (const char* text : {"<!-- no element here -->", "", " \n\t", "<?pi x?>"}) {
+        SCOPED_TRACE(text);
+        treskel.PasteXML("/", text);
+        treskel.PasteXML("/Family/Father", text);
+        treskel.PasteXML("/Family/Aunt", text);
+        EXPECT_EQ(Saved(), before);
+    }
 }
 
 TEST_F(EditsTest, PastingTextThatIsNotXmlChangesNothing) {

@@ -61,8 +61,56 @@ TEST(HostileInput, LoadingRefusesWhatIsNotWellFormedXml) {
         {"control character", "<a>\x01</a>", "the character 1 is not allowed"},
         {"reference to a forbidden character", "<a>&#0;</a>", "XML allows at line 1, column 4"},
         {"reference to a surrogate", "<a b='&#xD800;'/>", "XML allows at line 1, column 7"},
-        {"reference to a surrogate in the declaration", "<?xml version=\"1&#xDFec;\"?><a/>",
-         "XML allows at line 1, column 17"},
+        {"reference in the declaration", "<?xml version=\"1&#xDFec;\"?><a/>",
+         "the XML version \"1&#xDFec;\" is not 1.x at line 1, column 6"},
+        // What the parser itself would let through.
+        {"comment holding --", "<a><!-- a -- b --></a>", "a comment cannot hold \"--\""},
+        {"comment ending in -", "<a><!-- a ---></a>", "a comment cannot end with \"-\""},
+        {"]]> in text", "<a>x ]]> y</a>",
+         "\"]]>\" cannot stand in text (write ]]&gt;) at line 1, column 6"},
+        {"< in an attribute value", "<a b=\"x<y\"/>", "\"<\" cannot stand in an attribute value"},
+        {"declaration without a version", "<?xml encoding=\"UTF-8\"?><a/>",
+         "the XML declaration must give its version first"},
+        {"declaration out of order",
+         "<?xml version=\"1.0\" standalone=\"no\" encoding=\"UTF-8\"?><a/>",
+         "version, encoding and standalone, in that order"},
+        {"standalone neither yes nor no", "<?xml version=\"1.0\" standalone=\"maybe\"?><a/>",
+         "standalone must be \"yes\" or \"no\""},
+        {"version that is not 1.x", "<?xml version=\"2.0\"?><a/>", "is not 1.x"},
+        {"declaration in capitals", "<?XML version=\"1.0\"?><a/>", "\"XML\" is reserved"},
+        {"reserved instruction name", "<a><?xMl x?></a>", "\"xMl\" is reserved"},
+        {"white space before the declaration", " <?xml version=\"1.0\"?><a/>",
+         "the XML declaration is not at the start"},
+        {"comment before the declaration", "<!--c--><?xml version=\"1.0\"?><a/>",
+         "the XML declaration is not at the start"},
+        {"name with a character names cannot hold",
+         "<a\xC3\x97"
+         "b/>",
+         "goes on with a character XML does not allow in names"},
+        {"name starting with a character that cannot start one",
+         "<\xC2\xB7"
+         "a/>",
+         "does not start with a valid name"},
+        {"character reference after the root element", "<a/>&#32;",
+         "a reference stands outside the root element"},
+        {"character reference before the root element", "&#32;<a/>",
+         "a reference stands outside the root element"},
+        {"entity whose text is not balanced",
+         "<!DOCTYPE a [<!ENTITY e \"</foo><foo>\">]><a><foo>&e;</foo></a>",
+         "the entity \"&e;\" is not well-formed where it is used"},
+        {"entity text read twice", "<!DOCTYPE a [<!ENTITY e \"&#38;\">]><a>&e;#97;</a>",
+         "\"&\" does not start a reference"},
+        {"unused entity naming a forbidden character", "<!DOCTYPE a [<!ENTITY e \"&#0;\">]><a/>",
+         "does not name a character XML allows"},
+        {"unused entity with a bare ampersand", "<!DOCTYPE a [<!ENTITY e \"a & b\">]><a/>",
+         "\"&\" does not start a reference"},
+        {"unused entity with a parameter-entity reference",
+         "<!DOCTYPE a [<!ENTITY e \"%p;\">]><a/>", "parameter-entity reference cannot stand"},
+        {"undefined entity inside an entity", "<!DOCTYPE a [<!ENTITY e \"&x;\">]><a>&e;</a>",
+         "\"&x;\" is not defined"},
+        {"unparsed entity in content",
+         "<!DOCTYPE a [<!NOTATION n SYSTEM \"n\"><!ENTITY e SYSTEM \"f\" NDATA n>]><a>&e;</a>",
+         "is unparsed data"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -96,6 +144,32 @@ TEST(HostileInput, EntitiesDeclaredInTheDocumentTypeAreExpanded) {
     EXPECT_EQ(treskel.FindNode("/a/#text").Text(), "français ");
     // The document type is kept, so the saved document declares what it always did.
     EXPECT_NE(treskel.Document().SaveToXML().find("<!ENTITY markup"), std::string::npos);
+}
+
+TEST(HostileInput, WellFormedDocumentsThatLookOddLoad) {
+    TTreskel treskel;
+    treskel.SetRaiseErrors(true);
+    // References are not read inside a CDATA section, also not inside an entity's text.
+    treskel.LoadFromXML("<!DOCTYPE a [<!ENTITY e \"<![CDATA[&foo;]]>\">]><a>&e;</a>");
+    EXPECT_EQ(treskel.FindNode("/a/#cdata-section").Text(), "&foo;");
+    // After a parameter-entity reference the internal subset may declare more than it shows:
+    // an undeclared entity is then no fault of well-formedness, and its reference is kept.
+    treskel.LoadFromXML("<!DOCTYPE a [<!ENTITY % pe \"\">%pe;]><a>&undeclared;</a>");
+    EXPECT_EQ(treskel.GetValueStr("/a"), "&undeclared;");
+}
+
+TEST(HostileInput, LongChainsOfEntitiesExpandWithoutRecursion) {
+    // 40,000 entities, each referring to the next: about 1 MB.
+    constexpr int kLength = 40000;
+    std::string text = "<!DOCTYPE r [\n<!ENTITY e0 \"end\">\n";
+    for (int i = 1; i < kLength; ++i)
+        text += "<!ENTITY e" + std::to_string(i) + " \"&e" + std::to_string(i - 1) + ";\">\n";
+    text += "]>\n<r a=\"&e" + std::to_string(kLength - 1) + ";\">&e" + std::to_string(kLength - 1) +
+            ";</r>";
+    TTreskel treskel;
+    treskel.LoadFromXML(text);
+    EXPECT_EQ(treskel.GetValueStr("/r"), "end");
+    EXPECT_EQ(treskel.GetValueStr("/r/@a"), "end");
 }
 
 TEST(HostileInput, ReferencesWhereTheyAreNotReadAreText) {

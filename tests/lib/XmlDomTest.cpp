@@ -108,8 +108,8 @@ TEST(XmlDom, IndentationIsLayoutButOtherWhiteSpaceIsContent) {
         {"<a C='1' é='2' Ca='3' éa='4' z='5' :z='6'/>",
          "<a C=\"1\" é=\"2\" Ca=\"3\" éa=\"4\" z=\"5\" :z=\"6\" />\n"},
         {"<p>t<b>x<?i?>\r\n</b\n>\r\n</p  >", "<p>t<b>x<?i?>\n</b>\n</p>\n"},
-        // White space written as a reference is white space all the same.
-        {"<a> <c/>&#9; \r<?a?> </a>", "<a>\n\t<c />\n\t<?a?>\n</a>\n"},
+        // A character reference is text, also when it stands for white space.
+        {"<a> <c/>&#9; \r<?a?> </a>", "<a> <c />\t \n<?a?> </a>\n"},
         {"\n\n<a/>\n\n", "<a />\n"},
     };
     for (const Case& c : cases) {
@@ -130,7 +130,7 @@ TEST(XmlDom, ParseErrorsNameTheReasonLineAndColumn) {
         {"<a x='1' x='2'/>", "attribute \"x\" appears twice"},
         {"<a/><?xml version='1.0'?>", "the XML declaration is not at the start"},
         {"<名前>\n  <1abc/></名前>", "line 2, column 4"},
-        {"<a>", "Start-end tags mismatch at line 1"},
+        {"<a>", "element \"a\" is not closed at line 1, column 2"},
         {"<a>\n<b\nx='1' x='2'/></a>", "appears twice at line 2, column 2"},
         {"<a b='1' c='2' bb='3' é='4' b='5'/>", "attribute \"b\" appears twice"},
         {"<a a0='' a1='' a2='' a3='' a4='' a5='' a6='' a7='' a8='' a9='' b0='' b1='' b2='' b3='' "
@@ -144,7 +144,8 @@ TEST(XmlDom, ParseErrorsNameTheReasonLineAndColumn) {
         EXPECT_EQ(message.rfind("Cannot parse XML text: ", 0), 0u) << message;
         EXPECT_NE(message.find(c.expected), std::string::npos) << message;
     }
-    EXPECT_EQ(ParseError(""), "no error"); // no root element yet is an empty document
+    for (const char* text : {"", "  \n", "<!-- c -->", "<?xml version=\"1.0\"?>\n"})
+        EXPECT_NE(ParseError(text).find("no root element"), std::string::npos) << text;
 }
 
 TEST(XmlDom, AFailedLoadKeepsTheDocument) {

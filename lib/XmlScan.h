@@ -1,0 +1,81 @@
+#pragma once
+
+// Reads the markup of XML text where it stands, before the parser builds the tree. It checks
+// what the parser lets through (the declaration, names beyond ASCII, comments, "]]>" in text,
+// "<" in attribute values, references and the entities they name, what stands outside the root
+// element), and notes where each element starts and ends, which the lossless layer needs to
+// write unchanged parts back as they were read. It walks the text once, without recursion.
+
+#include "XmlRawCheck.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace treskel {
+
+// Where an element stands in the text: from the "<" of its start tag to past the ">" that ends
+// it (its end tag's, or its start tag's when it closes itself), and whether the white space
+// between its children is layout. It is when the element holds elements and no other text (no
+// character data but white space, no reference, no CDATA section) and xml:space="preserve" is
+// not in force; white space that is layout is not a node of the tree.
+class ElementSpan {
+public:
+    ElementSpan(std::size_t start) : start_(start) {}
+    std::size_t Start() const { return start_; }
+    std::size_t End() const { return static_cast<std::size_t>(end_ & ~kLayoutBit); }
+    bool HasLayout() const { return (end_ & kLayoutBit) != 0; }
+    void Close(std::size_t end, bool layout) {
+        end_ = static_cast<std::uint64_t>(end) | (layout ? kLayoutBit : 0);
+    }
+
+private:
+    static constexpr std::uint64_t kLayoutBit = std::uint64_t{1} << 63;
+    std::uint64_t start_;
+    std::uint64_t end_ = 0;
+};
+
+// A general entity declared in the document type's internal subset.
+struct EntityDeclaration {
+    std::string name;
+    // For an internal entity, its literal with character references replaced by the characters
+    // they stand for; references to other entities stay as they are, to be read where it is used.
+    std::string replacement;
+    bool external = false; // SYSTEM or PUBLIC: never read
+    bool unparsed = false; // NDATA: cannot be referenced in content
+};
+
+// A reference to a declared general entity, in content or in an attribute value.
+struct EntityReference {
+    std::size_t offset; // the "&"
+    std::size_t length; // through the ";"
+    bool inAttribute;
+};
+
+// What the scan found.
+struct MarkupScan {
+    std::vector<ElementSpan> elements; // in the order their start tags stand
+    std::vector<EntityReference> references;
+    // By name; the first declaration of a name counts.
+    std::map<std::string, EntityDeclaration, std::less<>> entities;
+    // The internal subset refers to a parameter entity, which is never read: a reference to an
+    // entity it does not declare is then kept as written instead of refused.
+    bool parameterEntityReferences = false;
+};
+
+// Scans a whole document. Gives the first problem, or nullopt when the markup is sound.
+std::optional<RawProblem> ScanMarkup(std::string_view text, MarkupScan& scan);
+
+// Scans the replacement text of an entity where it is used: in content, as the content of an
+// element (markup balanced within it); in an attribute value, as data that must not bring "<".
+// Its references are checked against the declarations of the document's scan, and the entities
+// it refers to are collected in referenced (their names, as they occur).
+std::optional<RawProblem> ScanEntityText(std::string_view text, const MarkupScan& declarations,
+                                         bool inAttribute, std::vector<std::string>& referenced);
+
+} // namespace treskel
