@@ -48,34 +48,25 @@ void CopyChildNodes(const XmlNode& source, const XmlNode& target) {
     // A target inside the source would be copied into itself over and over: copy from a
     // snapshot of the source instead.
     XmlDocument scratch;
-    XmlNode start = source;
+    XmlNode from = source;
     if (source.Document() == target.Document() && IsSameOrInside(target, source) &&
         CarriesContent(source))
-        start = CopyAside(source, scratch);
+        from = CopyAside(source, scratch);
 
-    // Walks with an explicit stack, so documents of any depth copy without recursion.
-    std::vector<std::pair<XmlNode, XmlNode>> pending{{start, target}};
-    while (!pending.empty()) {
-        auto [from, to] = pending.back();
-        pending.pop_back();
-        std::vector<XmlNode> children;
-        for (XmlNode child = from.FirstChild(); child; child = child.NextSibling())
-            children.push_back(child);
-        for (const XmlNode& child : children) {
-            if (child.Kind() == kProcessingInstructionNode) {
-                // The XML declaration belongs to the top of a document, not inside an element.
-                if (child.Name() != "xml")
-                    to.AppendCopy(child);
-                continue;
-            }
-            if (child.Kind() != kElementNode)
-                continue; // text, CDATA and comments travel only as a text element's value
-            XmlNode copy = to.AppendElement(child.Name());
-            CopyAttributes(child, copy);
-            if (child.IsTextElement())
-                copy.SetValue(child.Value());
-            pending.emplace_back(child, copy);
-        }
+    std::vector<XmlNode> children;
+    for (XmlNode child = from.FirstChild(); child; child = child.NextSibling())
+        children.push_back(child);
+    XmlNode to = target;
+    for (const XmlNode& child : children) {
+        const int kind = child.Kind();
+        // The XML declaration belongs to the top of a document; the document holds no text.
+        if (kind == kProcessingInstructionNode && child.Name() == "xml")
+            continue;
+        if ((kind == kTextNode || kind == kCDataNode) && target.Kind() == kDocumentNode)
+            continue;
+        // Everything below comes along: attributes, text beside elements, CDATA sections,
+        // comments and processing instructions, to any depth.
+        to.AppendCopy(child);
     }
 }
 
@@ -113,8 +104,11 @@ void TTreskel::AssignNode(const XmlNode& source, const std::string& path) {
     if (!target)
         return;
     CopyAttributes(from, target);
-    if (from.IsTextElement())
+    // What holds no children (an attribute) takes a text element's text as its value.
+    if (from.IsTextElement() && target.Kind() != kElementNode && target.Kind() != kDocumentNode) {
         target.SetValue(from.Value());
+        return;
+    }
     CopyChildNodes(from, target);
 }
 
@@ -129,10 +123,8 @@ void TTreskel::PasteXML(const std::string& path, const std::string& text) {
         if (!target)
             return;
         if (target.Kind() == kDocumentNode) {
-            // Pasting onto the whole document makes it a copy of the pasted one.
-            for (XmlNode child = pasted.DocumentNode().FirstChild(); child;
-                 child = child.NextSibling())
-                target.AppendCopy(child);
+            // Pasting onto the whole document makes it the pasted one, as the text has it.
+            FDocument->TakeContentOf(pasted);
             return;
         }
         if (XmlNode root = pasted.DocumentElement())

@@ -2,10 +2,12 @@
 #include "XmlChars.h"
 #include "XmlDomImpl.h"
 #include "XmlEncoding.h"
+#include "XmlSourceWriter.h"
 #include "XmlWriter.h"
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -89,7 +91,7 @@ XmlNode XmlDocument::Declaration() {
 
 void XmlDocument::Clear() {
     impl_->tree.reset();
-    impl_->ReleaseSource();
+    impl_->source = {};
     impl_->childIndex.Invalidate();
     impl_->fileEncoding = {};
     ++impl_->changes;
@@ -125,13 +127,22 @@ void XmlDocument::LoadFromXML(const std::string& text) {
     impl_->fileEncoding = {};
 }
 
+void XmlDocument::TakeContentOf(XmlDocument& other) {
+    if (&other == this)
+        return;
+    impl_->tree = std::move(other.impl_->tree); // the old tree goes before the text it pointed into
+    impl_->source = std::move(other.impl_->source);
+    impl_->childIndex.Invalidate();
+    other.Clear();
+    ++impl_->changes;
+}
+
 void XmlDocument::Impl::Load(SourceText loaded, const std::string& origin) {
     pugi::xml_document parsedTree;
     ParsedText parsedText;
     ParseXml(parsedTree, parsedText, loaded.Text(), origin);
     tree = std::move(parsedTree); // the old tree goes before the text it pointed into
-    parsed = std::move(parsedText);
-    source = std::move(loaded);
+    source = XmlSource(std::move(loaded), std::move(parsedText));
     childIndex.Invalidate();
     ++changes;
 }
@@ -147,8 +158,18 @@ XmlWriteOptions XmlDocument::WriteOptions() const {
     return options;
 }
 
+void XmlDocument::Write(XmlOutput& out) {
+    if (impl_->source.HasText())
+        WriteSourceDocument(impl_->source, impl_->tree, out);
+    else
+        WriteXml(impl_->tree, WriteOptions(), out);
+}
+
 std::string XmlDocument::SaveToXML() {
-    return WriteXmlText(impl_->tree, WriteOptions());
+    std::string text;
+    XmlOutput out([&](std::string_view block) { text.append(block); });
+    Write(out);
+    return text;
 }
 
 void XmlDocument::SaveToFile(const std::string& fileName) {
@@ -174,7 +195,7 @@ void XmlDocument::SaveToFile(const std::string& fileName) {
         if (target.byteOrderMark)
             file.Write("\xEF\xBB\xBF");
         XmlOutput out([&](std::string_view block) { file.Write(block); });
-        WriteXml(impl_->tree, WriteOptions(), out);
+        Write(out);
     } else {
         file.Write(encoded);
     }
@@ -187,30 +208,41 @@ std::string XmlDocument::DeclarationValue(const std::string& name) {
 
 void XmlDocument::SetDeclarationValue(const std::string& name, const std::string& value) {
     xmlchars::RequireXmlText(value, "The declaration's " + name);
-    if (Declaration() && Declaration().AttributeNamed(name) && DeclarationValue(name) == value)
-        return;
-    ++impl_->changes;
     pugi::xml_node declaration = impl_->tree.first_child();
     if (!declaration || declaration.type() != pugi::node_declaration) {
+        impl_->source.ChildrenChanging(impl_->tree);
         declaration = impl_->tree.prepend_child(pugi::node_declaration);
         declaration.set_name("xml");
         impl_->childIndex.Invalidate();
+        ++impl_->changes;
     }
-    std::vector<std::pair<std::string, std::string>> values;
-    for (pugi::xml_attribute attribute : declaration.attributes()) {
-        if (name != attribute.name())
-            values.emplace_back(attribute.name(), attribute.value());
+    if (pugi::xml_attribute existing = declaration.attribute(name.c_str())) {
+        if (value == existing.value())
+            return;
+        impl_->source.AttributeChanging(declaration, existing);
+        existing.set_value(value.c_str());
+        ++impl_->changes;
+        return;
     }
-    values.emplace_back(name, value);
-    auto rank = [](const std::string& attributeName) {
-        auto found = std::find(kDeclarationOrder.begin(), kDeclarationOrder.end(), attributeName);
+    // A new pseudo-attribute goes before the first one that comes after it in XML's order.
+    auto rank = [](const char* attributeName) {
+        auto found =
+            std::find_if(kDeclarationOrder.begin(), kDeclarationOrder.end(),
+                         [&](const char* known) { return std::strcmp(known, attributeName) == 0; });
         return found - kDeclarationOrder.begin();
     };
-    std::stable_sort(values.begin(), values.end(),
-                     [&](const auto& a, const auto& b) { return rank(a.first) < rank(b.first); });
-    declaration.remove_attributes();
-    for (const auto& [attributeName, attributeValue] : values)
-        declaration.append_attribute(attributeName.c_str()).set_value(attributeValue.c_str());
+    impl_->source.AttributeChanging(declaration, {});
+    pugi::xml_attribute after;
+    for (pugi::xml_attribute attribute : declaration.attributes()) {
+        if (rank(attribute.name()) > rank(name.c_str())) {
+            after = attribute;
+            break;
+        }
+    }
+    pugi::xml_attribute added = after ? declaration.insert_attribute_before(name.c_str(), after)
+                                      : declaration.append_attribute(name.c_str());
+    added.set_value(value.c_str());
+    ++impl_->changes;
 }
 
 } // namespace treskel

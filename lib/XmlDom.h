@@ -20,6 +20,7 @@ namespace treskel {
 
 class XmlDocument;
 struct XmlWriteOptions;
+class XmlOutput;
 
 // Node kinds, numbered as the DOM node types.
 enum XmlNodeKind : int {
@@ -144,6 +145,9 @@ public:
     void LoadFromFile(const std::string& fileName);
     // Text is UTF-8, whatever encoding its declaration names.
     void LoadFromXML(const std::string& text);
+    // Takes the whole content of other, with the text it was loaded from, which other loses;
+    // this document keeps the encoding of the file it came from and its settings.
+    void TakeContentOf(XmlDocument& other);
     // Writes the document in the encoding its declaration names (UTF-8 when it names none, or
     // the UTF-16 or UTF-32 of the file the document came from), keeping that file's byte order
     // and byte-order mark. A character the encoding cannot write becomes a character reference
@@ -178,6 +182,8 @@ private:
 
     void SetDeclarationValue(const std::string& name, const std::string& value);
     XmlWriteOptions WriteOptions() const;
+    // The whole document as a save writes it.
+    void Write(XmlOutput& out);
 
     std::unique_ptr<Impl> impl_;
     std::string indent_ = "\t";

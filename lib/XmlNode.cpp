@@ -1,5 +1,6 @@
 #include "XmlChars.h"
 #include "XmlDomImpl.h"
+#include "XmlSourceWriter.h"
 #include "XmlWriter.h"
 
 #include <string>
@@ -16,46 +17,13 @@ pugi::xml_node DocumentElementOf(pugi::xml_node document) {
     return {};
 }
 
-std::string EscapeAttribute(std::string_view value) {
-    std::string escaped;
-    escaped.reserve(value.size());
-    for (char c : value) {
-        switch (c) {
-        case '&':
-            escaped += "&amp;";
-            break;
-        case '<':
-            escaped += "&lt;";
-            break;
-        case '>':
-            escaped += "&gt;";
-            break;
-        case '"':
-            escaped += "&quot;";
-            break;
-        case '\t':
-            escaped += "&#9;";
-            break;
-        case '\n':
-            escaped += "&#10;";
-            break;
-        case '\r':
-            escaped += "&#13;";
-            break;
-        default:
-            escaped += c;
-        }
-    }
-    return escaped;
-}
-
 pugi::xml_node Tree(pugi::xml_node_struct* node) {
     return pugi::xml_node(node);
 }
 
 // Removes node with everything below it. pugixml frees a subtree recursively, so a deep one is
 // taken apart from its deepest last leaf upwards, one leaf at a time.
-void RemoveSubtree(pugi::xml_node node) {
+void RemoveSubtree(pugi::xml_node node, XmlSource& source) {
     pugi::xml_node current = node;
     for (;;) {
         if (pugi::xml_node child = current.last_child()) {
@@ -63,10 +31,46 @@ void RemoveSubtree(pugi::xml_node node) {
             continue;
         }
         pugi::xml_node parent = current.parent();
+        source.Removing(current);
         parent.remove_child(current);
         if (current == node)
             return;
         current = parent;
+    }
+}
+
+// Appends a copy of source and everything below it to parent, without recursion. Names and
+// values are copied into the document's own storage: pugixml's own copy would share them with
+// a source in the same document, and so with text the source was loaded from, which would make
+// the copy pass for the original.
+pugi::xml_node AppendTreeCopy(pugi::xml_node parent, pugi::xml_node source) {
+    auto copyOne = [](pugi::xml_node to, pugi::xml_node from) {
+        pugi::xml_node copy = to.append_child(from.type());
+        if (*from.name())
+            copy.set_name(from.name());
+        if (*from.value())
+            copy.set_value(from.value());
+        for (pugi::xml_attribute attribute : from.attributes())
+            copy.append_attribute(attribute.name()).set_value(attribute.value());
+        return copy;
+    };
+    const pugi::xml_node top = copyOne(parent, source);
+    pugi::xml_node from = source;
+    pugi::xml_node to = top;
+    for (;;) {
+        if (pugi::xml_node child = from.first_child()) {
+            from = child;
+            to = copyOne(to, child);
+            continue;
+        }
+        while (from != source && !from.next_sibling()) {
+            from = from.parent();
+            to = to.parent();
+        }
+        if (from == source)
+            return top;
+        from = from.next_sibling();
+        to = copyOne(to.parent(), from);
     }
 }
 
@@ -303,6 +307,7 @@ void XmlNode::SetValue(const Variant& value) {
         xmlchars::RequireXmlText(text, "The value of attribute \"" + Name() + "\"");
         if (text == pugi::xml_attribute(attribute_).value())
             return;
+        document_->impl_->source.AttributeChanging(Tree(node_), pugi::xml_attribute(attribute_));
         pugi::xml_attribute(attribute_).set_value(text.c_str());
         ++document_->impl_->changes;
         return;
@@ -323,8 +328,11 @@ void XmlNode::SetValue(const Variant& value) {
         if (child && text == child.value())
             return;
         if (!child) {
+            document_->impl_->source.ChildrenChanging(node);
             child = node.append_child(pugi::node_pcdata);
             document_->impl_->childIndex.Appended(node, child);
+        } else {
+            document_->impl_->source.ValueChanging(child);
         }
         child.set_value(text.c_str());
         ++document_->impl_->changes;
@@ -337,6 +345,7 @@ void XmlNode::SetValue(const Variant& value) {
         text = CheckedContent(node.type(), std::move(text), "The value of \"" + Name() + "\"");
         if (text == node.value())
             return;
+        document_->impl_->source.ValueChanging(node);
         node.set_value(text.c_str());
         ++document_->impl_->changes;
         return;
@@ -350,6 +359,7 @@ void XmlNode::SetAttribute(const std::string& name, const Variant& value) {
     XmlNode existing = AttributeNamed(name);
     if (value.IsNull()) {
         if (existing) {
+            document_->impl_->source.AttributeChanging(Tree(node_), {});
             Tree(node_).remove_attribute(pugi::xml_attribute(existing.attribute_));
             ++document_->impl_->changes;
         }
@@ -361,6 +371,8 @@ void XmlNode::SetAttribute(const std::string& name, const Variant& value) {
         existing = CreateAttribute(name);
     else if (text == pugi::xml_attribute(existing.attribute_).value())
         return;
+    document_->impl_->source.AttributeChanging(Tree(node_),
+                                               pugi::xml_attribute(existing.attribute_));
     pugi::xml_attribute(existing.attribute_).set_value(text.c_str());
     ++document_->impl_->changes;
 }
@@ -370,6 +382,7 @@ XmlNode XmlNode::CreateAttribute(const std::string& name) {
     xmlchars::RequireXmlName(name, "attribute");
     if (AttributeNamed(name))
         throw Exception("Element \"" + Name() + "\" already has an attribute \"" + name + "\"");
+    document_->impl_->source.AttributeChanging(Tree(node_), {});
     pugi::xml_attribute attribute = Tree(node_).append_attribute(name.c_str());
     ++document_->impl_->changes;
     return XmlNode(document_, node_, attribute.internal_object());
@@ -388,6 +401,7 @@ XmlNode XmlNode::AppendElement(const std::string& name) {
             throw Exception("Cannot add element \"" + name + "\" beside the root element \"" +
                             root.name() + "\": a document has one root element");
     }
+    document_->impl_->source.ChildrenChanging(parent);
     pugi::xml_node element = parent.append_child(pugi::node_element);
     element.set_name(name.c_str());
     document_->impl_->childIndex.Appended(parent, element);
@@ -442,7 +456,8 @@ XmlNode XmlNode::AppendCopy(const XmlNode& source) {
                prototype.type() == pugi::node_doctype) {
         throw Exception("\"" + source.Name() + "\" can only stand at the top of a document");
     }
-    pugi::xml_node copy = parent.append_copy(prototype);
+    document_->impl_->source.ChildrenChanging(parent);
+    pugi::xml_node copy = AppendTreeCopy(parent, prototype);
     document_->impl_->childIndex.Appended(parent, copy);
     ++document_->impl_->changes;
     return XmlNode(document_, copy.internal_object());
@@ -452,9 +467,10 @@ void XmlNode::RemoveChildren() {
     if (!node_ || attribute_ || !Tree(node_).first_child())
         return;
     ++document_->impl_->changes;
+    document_->impl_->source.ChildrenChanging(Tree(node_));
     for (pugi::xml_node child = Tree(node_).first_child(); child;) {
         pugi::xml_node next = child.next_sibling();
-        RemoveSubtree(child);
+        RemoveSubtree(child, document_->impl_->source);
         child = next;
     }
     document_->impl_->childIndex.Invalidate();
@@ -465,12 +481,14 @@ void XmlNode::Remove() {
     if (attribute_ || Tree(node_).parent())
         ++document_->impl_->changes;
     if (attribute_) {
+        document_->impl_->source.AttributeChanging(Tree(node_), {});
         Tree(node_).remove_attribute(pugi::xml_attribute(attribute_));
     } else {
         pugi::xml_node parent = Tree(node_).parent();
         if (!parent)
             throw Exception("Cannot remove the document node");
-        RemoveSubtree(Tree(node_));
+        document_->impl_->source.ChildrenChanging(parent);
+        RemoveSubtree(Tree(node_), document_->impl_->source);
         document_->impl_->childIndex.Invalidate();
     }
     node_ = nullptr;
@@ -481,11 +499,23 @@ std::string XmlNode::Xml() const {
     if (!node_)
         return {};
     if (attribute_) {
-        pugi::xml_attribute attribute(attribute_);
-        return std::string(attribute.name()) + "=\"" + EscapeAttribute(attribute.value()) + "\"";
+        std::string text;
+        XmlOutput out([&](std::string_view block) { text.append(block); });
+        WriteSourceAttribute(document_->impl_->source, pugi::xml_attribute(attribute_), Tree(node_),
+                             out);
+        return text;
     }
-    std::string text = WriteXmlText(Tree(node_), document_->WriteOptions());
-    if (!text.empty() && text.back() == '\n')
+    const XmlSource& source = document_->impl_->source;
+    std::string text;
+    XmlOutput out([&](std::string_view block) { text.append(block); });
+    if (source.HasText())
+        WriteSourceNode(source, Tree(node_), out);
+    else
+        WriteXml(Tree(node_), document_->WriteOptions(), out);
+    // A document ends with a line break, which the text of a node leaves out.
+    if (text.ends_with("\r\n"))
+        text.resize(text.size() - 2);
+    else if (text.ends_with('\n'))
         text.pop_back();
     return text;
 }

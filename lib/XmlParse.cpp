@@ -124,7 +124,9 @@ void DropLayout(pugi::xml_document& document, const ParsedText& parsed) {
     ForEachNodeBelow(document, [&](pugi::xml_node node) {
         if (node.type() != pugi::node_element)
             return;
-        const std::optional<std::size_t> start = parsed.Offset(node);
+        const std::optional<std::size_t> offset = parsed.Offset(node);
+        const std::optional<std::size_t> start =
+            offset ? parsed.SourceOffset(*offset) : std::nullopt;
         const ElementSpan* span = start ? parsed.SpanAt(*start) : nullptr;
         if (span && span->HasLayout())
             layout.push_back(node);
@@ -141,69 +143,11 @@ void DropLayout(pugi::xml_document& document, const ParsedText& parsed) {
 
 } // namespace
 
-std::optional<std::size_t> ParsedText::Offset(pugi::xml_node node) const {
-    const char* at = nullptr;
-    std::size_t before = 0;
-    switch (node.type()) {
-    case pugi::node_element:
-        at = node.name();
-        before = 1; // "<"
-        break;
-    case pugi::node_pi:
-    case pugi::node_declaration:
-        at = node.name();
-        before = 2; // "<?"
-        break;
-    case pugi::node_comment:
-        at = node.value();
-        before = 4; // "<!--"
-        break;
-    case pugi::node_cdata:
-        at = node.value();
-        before = 9; // "<![CDATA["
-        break;
-    case pugi::node_pcdata:
-        at = node.value();
-        break;
-    default:
-        return std::nullopt;
-    }
-    // Only a name or value the parse left where it stood tells.
-    const char* text = buffer.get();
-    if (at < text + before || at > text + size)
-        return std::nullopt;
-    return static_cast<std::size_t>(at - text) - before;
-}
-
 std::size_t EndTagStart(const ElementSpan& span, std::string_view text) {
     const std::size_t end = span.End();
     if (text[end - 2] == '/')
         return end; // it closes itself
     return text.rfind('<', end - 1);
-}
-
-std::optional<std::size_t> ParsedText::SourceOffset(std::size_t offset) const {
-    if (pieces.empty())
-        return offset;
-    auto piece = std::upper_bound(
-        pieces.begin(), pieces.end(), offset,
-        [](std::size_t at, const ExpandedPiece& p) { return at < p.expandedStart; });
-    if (piece == pieces.begin())
-        return std::nullopt;
-    --piece;
-    if (piece->expansion)
-        return offset == piece->expandedStart ? std::optional(piece->sourceStart) : std::nullopt;
-    return piece->sourceStart + (offset - piece->expandedStart);
-}
-
-const ElementSpan* ParsedText::SpanAt(std::size_t parsedOffset) const {
-    const std::optional<std::size_t> start = SourceOffset(parsedOffset);
-    if (!start)
-        return nullptr;
-    auto span =
-        std::lower_bound(elements.begin(), elements.end(), *start,
-                         [](const ElementSpan& s, std::size_t at) { return s.Start() < at; });
-    return span != elements.end() && span->Start() == *start ? &*span : nullptr;
 }
 
 void ParseXml(pugi::xml_document& target, ParsedText& parsed, std::string_view source,
@@ -217,16 +161,17 @@ void ParseXml(pugi::xml_document& target, ParsedText& parsed, std::string_view s
 
     ParsedText result;
     result.elements = std::move(markup.elements);
-    std::string expanded;
+    result.documentTypeStart = markup.documentTypeStart;
+    result.documentTypeEnd = markup.documentTypeEnd;
     std::string_view text = source;
     if (!markup.references.empty()) {
-        if (auto problem = ExpandEntities(source, markup, expanded, result.pieces))
+        if (auto problem = ExpandEntities(source, markup, result.expanded, result.pieces))
             failure.At(*problem);
-        text = expanded;
+        text = result.expanded;
         exact = true; // white space beside what an entity brings is found in the tree
     }
     const std::string expandedOrigin = origin + " (with its entities expanded)";
-    const ParseFailure parsedFailure(text, expanded.empty() ? origin : expandedOrigin);
+    const ParseFailure parsedFailure(text, result.pieces.empty() ? origin : expandedOrigin);
 
     // The parse works in a copy of the text, where the tree's names and values then stay.
     pugi::xml_document tree;

@@ -676,6 +676,8 @@ void Scanner::DocumentType() {
     if (AtEnd())
         Fail(start, "the document type is not closed");
     Expect('>', "\">\" to end the document type");
+    record_->documentTypeStart = start;
+    record_->documentTypeEnd = at_;
 }
 
 void Scanner::InternalSubset() {

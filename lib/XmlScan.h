@@ -66,6 +66,9 @@ struct MarkupScan {
     // The internal subset refers to a parameter entity, which is never read: a reference to an
     // entity it does not declare is then kept as written instead of refused.
     bool parameterEntityReferences = false;
+    // Where the document type declaration stands, from "<!DOCTYPE" to past its ">".
+    std::size_t documentTypeStart = 0;
+    std::size_t documentTypeEnd = 0;
 };
 
 // Scans a whole document. Gives the first problem, or nullopt when the markup is sound.

@@ -13,12 +13,12 @@
 namespace treskel {
 namespace {
 
-enum class Context { Text, Attribute };
-
 // What each byte becomes in text and in attribute values; null for "itself".
 struct EscapeTable {
     std::array<const char*, 256> text{};
-    std::array<const char*, 256> attribute{};
+    std::array<const char*, 256> textCrLf{};
+    std::array<const char*, 256> attribute{}; // between double quotes
+    std::array<const char*, 256> attributeInSingleQuotes{};
     std::array<std::array<char, 8>, 32> controls{};
 
     EscapeTable() {
@@ -32,8 +32,12 @@ struct EscapeTable {
         text['\n'] = nullptr;
         text['&'] = attribute['&'] = "&amp;";
         text['<'] = attribute['<'] = "&lt;";
-        text['>'] = attribute['>'] = "&gt;";
+        text['>'] = "&gt;";
+        attributeInSingleQuotes = attribute;
         attribute['"'] = "&quot;";
+        attributeInSingleQuotes['\''] = "&apos;";
+        textCrLf = text;
+        textCrLf['\n'] = "\r\n";
     }
 };
 
@@ -41,8 +45,7 @@ struct EscapeTable {
 // static would check each time.
 const EscapeTable kEscapes;
 
-void AppendEscaped(XmlOutput& out, const char* text, Context context) {
-    const auto& table = context == Context::Text ? kEscapes.text : kEscapes.attribute;
+void AppendEscaped(XmlOutput& out, const char* text, const std::array<const char*, 256>& table) {
     const std::size_t size = std::strlen(text);
     std::size_t run = 0; // start of the text not appended yet
     std::size_t i = 0;
@@ -52,33 +55,32 @@ void AppendEscaped(XmlOutput& out, const char* text, Context context) {
         run = at + 1;
     };
 #if defined(__SSE2__)
-    // Sixteen bytes at a time to the next byte that needs a reference.
+    // Sixteen bytes at a time to the next byte that may need a reference: a control character
+    // or one of the few that markup uses; the table decides.
     const __m128i lastControl = _mm_set1_epi8(0x1F);
-    const __m128i tab = _mm_set1_epi8('\t');
-    const __m128i lineFeed = _mm_set1_epi8('\n');
     const __m128i ampersand = _mm_set1_epi8('&');
     const __m128i less = _mm_set1_epi8('<');
     const __m128i greater = _mm_set1_epi8('>');
     const __m128i quote = _mm_set1_epi8('"');
-    const bool attribute = context == Context::Attribute;
+    const __m128i apostrophe = _mm_set1_epi8('\'');
     while (i + 16 <= size) {
         __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-        __m128i special = _mm_cmpeq_epi8(_mm_max_epu8(block, lastControl), lastControl);
-        if (!attribute) // tab and line feed are themselves in text
-            special = _mm_andnot_si128(
-                _mm_or_si128(_mm_cmpeq_epi8(block, tab), _mm_cmpeq_epi8(block, lineFeed)), special);
-        special = _mm_or_si128(special, _mm_or_si128(_mm_cmpeq_epi8(block, ampersand),
-                                                     _mm_or_si128(_mm_cmpeq_epi8(block, less),
-                                                                  _mm_cmpeq_epi8(block, greater))));
-        if (attribute)
-            special = _mm_or_si128(special, _mm_cmpeq_epi8(block, quote));
-        const int mask = _mm_movemask_epi8(special);
-        if (mask == 0) {
-            i += 16;
-            continue;
+        __m128i special = _mm_or_si128(
+            _mm_cmpeq_epi8(_mm_max_epu8(block, lastControl), lastControl),
+            _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(block, ampersand), _mm_cmpeq_epi8(block, less)),
+                _mm_or_si128(_mm_cmpeq_epi8(block, greater),
+                             _mm_or_si128(_mm_cmpeq_epi8(block, quote),
+                                          _mm_cmpeq_epi8(block, apostrophe)))));
+        int mask = _mm_movemask_epi8(special);
+        while (mask != 0) {
+            const std::size_t at =
+                i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+            if (table[static_cast<unsigned char>(text[at])])
+                escape(at);
+            mask &= mask - 1;
         }
-        i += static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
-        escape(i++);
+        i += 16;
     }
 #endif
     for (; i < size; ++i) {
@@ -86,6 +88,19 @@ void AppendEscaped(XmlOutput& out, const char* text, Context context) {
             escape(i);
     }
     out.Append(std::string_view(text + run, size - run));
+}
+
+// Text written as it stands but for its line breaks, which become lineEnd.
+void AppendWithLineEnds(XmlOutput& out, const char* text, std::string_view lineEnd) {
+    if (lineEnd == "\n") {
+        out.Append(text);
+        return;
+    }
+    for (const char* end; (end = std::strchr(text, '\n')) != nullptr; text = end + 1) {
+        out.Append(std::string_view(text, static_cast<std::size_t>(end - text)));
+        out.Append(lineEnd);
+    }
+    out.Append(text);
 }
 
 // Answers the value of xml:space among them, or null when there is none.
@@ -97,7 +112,7 @@ const char* AppendAttributes(XmlOutput& out, pugi::xml_node node) {
         out.Append(' ');
         out.Append(name);
         out.Append("=\"");
-        AppendEscaped(out, attribute.value(), Context::Attribute);
+        AppendEscaped(out, attribute.value(), kEscapes.attribute);
         out.Append('"');
         if (xmlchars::IsXmlSpaceName(name))
             space = attribute.value();
@@ -105,28 +120,30 @@ const char* AppendAttributes(XmlOutput& out, pugi::xml_node node) {
     return space;
 }
 
-void AppendCData(XmlOutput& out, const char* value) {
+void AppendCData(XmlOutput& out, const char* value, std::string_view lineEnd) {
     // "]]>" cannot stand inside one section: it is split over two.
     out.Append("<![CDATA[");
+    std::string part;
     for (const char* end; (end = std::strstr(value, "]]>")) != nullptr; value = end + 2) {
-        out.Append(std::string_view(value, static_cast<std::size_t>(end + 2 - value)));
+        part.assign(value, static_cast<std::size_t>(end + 2 - value));
+        AppendWithLineEnds(out, part.c_str(), lineEnd);
         out.Append("]]><![CDATA[");
     }
-    out.Append(value);
+    AppendWithLineEnds(out, value, lineEnd);
     out.Append("]]>");
 }
 
-void AppendLeaf(XmlOutput& out, pugi::xml_node node) {
+void AppendLeaf(XmlOutput& out, pugi::xml_node node, std::string_view lineEnd) {
     switch (node.type()) {
     case pugi::node_pcdata:
-        AppendEscaped(out, node.value(), Context::Text);
+        AppendEscapedText(out, node.value(), lineEnd);
         break;
     case pugi::node_cdata:
-        AppendCData(out, node.value());
+        AppendCData(out, node.value(), lineEnd);
         break;
     case pugi::node_comment:
         out.Append("<!--");
-        out.Append(node.value());
+        AppendWithLineEnds(out, node.value(), lineEnd);
         out.Append("-->");
         break;
     case pugi::node_pi:
@@ -134,7 +151,7 @@ void AppendLeaf(XmlOutput& out, pugi::xml_node node) {
         out.Append(node.name());
         if (*node.value()) {
             out.Append(' ');
-            out.Append(node.value());
+            AppendWithLineEnds(out, node.value(), lineEnd);
         }
         out.Append("?>");
         break;
@@ -201,7 +218,7 @@ public:
             if (!open.empty() && open.back().layout)
                 NewLine(open.size());
             if (node.type() != pugi::node_element) {
-                AppendLeaf(out_, node);
+                AppendLeaf(out_, node, options_.lineEnd);
             } else {
                 out_.Append('<');
                 out_.Append(node.name());
@@ -241,7 +258,7 @@ public:
 
 private:
     void NewLine(std::size_t depth) {
-        const std::size_t size = 1 + depth * options_.indentText.size();
+        const std::size_t size = lineBreakSize_ + depth * options_.indentText.size();
         while (lineBreak_.size() < size)
             lineBreak_ += options_.indentText;
         out_.Append(std::string_view(lineBreak_.data(), size));
@@ -249,7 +266,9 @@ private:
 
     const XmlWriteOptions& options_;
     XmlOutput& out_;
-    std::string lineBreak_ = "\n"; // and the indentation of the deepest line so far
+    // A line break with the base indentation, and the indentation of the deepest line so far.
+    std::string lineBreak_ = options_.lineEnd + options_.baseIndent;
+    std::size_t lineBreakSize_ = lineBreak_.size();
 };
 
 } // namespace
@@ -262,10 +281,23 @@ void WriteXml(pugi::xml_node top, const XmlWriteOptions& options, XmlOutput& out
         for (pugi::xml_node child = top.first_child(); child; child = child.next_sibling()) {
             writer.Subtree(child, options.indent);
             if (options.indent)
-                out.Append('\n');
+                out.Append(options.lineEnd);
         }
     }
     out.Flush();
+}
+
+void WriteXmlNode(pugi::xml_node node, const XmlWriteOptions& options, XmlOutput& out) {
+    Writer(options, out).Subtree(node, options.indent);
+}
+
+void AppendEscapedText(XmlOutput& out, const char* text, std::string_view lineEnd) {
+    AppendEscaped(out, text, lineEnd == "\n" ? kEscapes.text : kEscapes.textCrLf);
+}
+
+void AppendEscapedAttribute(XmlOutput& out, const char* value, char quote) {
+    AppendEscaped(out, value,
+                  quote == '\'' ? kEscapes.attributeInSingleQuotes : kEscapes.attribute);
 }
 
 std::string WriteXmlText(pugi::xml_node top, const XmlWriteOptions& options) {

@@ -18,6 +18,10 @@ namespace treskel {
 struct XmlWriteOptions {
     bool indent = true;
     std::string indentText = "\t";
+    // Each line break, in layout and in text, is written as lineEnd, and the lines a node's
+    // layout starts are indented by baseIndent before its own indentation.
+    std::string lineEnd = "\n";
+    std::string baseIndent;
     // Levels nested deeper than this are written without indentation, which would otherwise
     // grow with the square of the depth.
     int maxIndentedDepth = 1000;
@@ -61,6 +65,14 @@ private:
 // Writes top (a document node writes all of its children, each on a line of its own) to out,
 // and flushes it. A node other than the document is written without a line break after it.
 void WriteXml(pugi::xml_node top, const XmlWriteOptions& options, XmlOutput& out);
+
+// Writes one node as WriteXml does, without flushing, for a writer that writes the rest.
+void WriteXmlNode(pugi::xml_node node, const XmlWriteOptions& options, XmlOutput& out);
+
+// Text and attribute values with the references they need; in text a line feed becomes lineEnd.
+void AppendEscapedText(XmlOutput& out, const char* text, std::string_view lineEnd);
+// quote is the quote character that delimits the value: only it is escaped of the two.
+void AppendEscapedAttribute(XmlOutput& out, const char* value, char quote);
 
 // The same, as a string.
 std::string WriteXmlText(pugi::xml_node top, const XmlWriteOptions& options);

@@ -54,13 +54,14 @@ INSTANTIATE_TEST_SUITE_P(
                  {"ls", "/Family/Uncle"},
                  "@Age = '35'\nWife = 'Brisa'\n"},
         // empty keeps an element's attributes, and an attribute with an empty value.
-        EditCase{
-            {"empty", "/Family/My"}, {"xml", "/Family/My"}, "<My Name=\"Mouse\" Age=\"25\" />\n"},
+        EditCase{{"empty", "/Family/My"},
+                 {"xml", "/Family/My"},
+                 "<My Name=\"Mouse\" Age=\"25\"></My>\n"},
         EditCase{{"empty", "/Family/My/@Age"}, {"xml", "/Family/My/@Age"}, "Age=\"\"\n"},
         // paste fills the node (created when missing) from the root element of the text.
         EditCase{{"paste", "/Family/Mother", "<M a=\"1\"><x>2</x></M>"},
                  {"xml", "/Family/Mother"},
-                 "<Mother a=\"1\">\n\t<x>2</x>\n</Mother>\n"},
+                 "<Mother a=\"1\">\n\t\t<x>2</x>\n\t</Mother>\n"},
         EditCase{{"paste", "/Family/Aunt", "<?pi?><Aunt>Ida</Aunt>"},
                  {"get", "/Family/Aunt"},
                  "Ida\n"}));

@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "  Uncle\n    @Age = '35'\n    @Sex = 'Male'\n    Wife = 'Brisa'\n"},
         // xml: the node's XML text.
         ReadCase{{"xml", "/Family/Uncle"},
-                 "<Uncle Age=\"35\" Sex=\"Male\">\n\t<Wife>Brisa</Wife>\n</Uncle>\n"},
+                 "<Uncle Age=\"35\" Sex=\"Male\">\n\t\t<Wife>Brisa</Wife>\n\t</Uncle>\n"},
         ReadCase{{"xml", "/Family/My/@Name"}, "Name=\"Mouse\"\n"}));
 
 // A path that does not resolve: status 1, nothing on standard output (not even the values of

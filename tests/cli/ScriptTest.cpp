@@ -129,12 +129,12 @@ TEST(Script, SavesOnlyWhenTheDocumentChanged) {
         EXPECT_EQ(ReadFile(dir.File("a.xml")), original) << unchanged;
     }
     EXPECT_EQ(RunTool(dir.Path(), {"run", "a.xml", "-"}, "set /a/b 2\n").status, 0);
-    EXPECT_EQ(ReadFile(dir.File("a.xml")), "<a>\n\t<b>2</b>\n</a>\n");
+    EXPECT_EQ(ReadFile(dir.File("a.xml")), "<a>\n  <b>2</b>\n</a>\n");
 
     // A named output receives the result, changed or not.
     EXPECT_EQ(RunTool(dir.Path(), {"run", "a.xml", "-", "-o", "copy.xml"}, "get /a/b\n").out,
               "2\n");
-    EXPECT_EQ(ReadFile(dir.File("copy.xml")), "<a>\n\t<b>2</b>\n</a>\n");
+    EXPECT_EQ(ReadFile(dir.File("copy.xml")), "<a>\n  <b>2</b>\n</a>\n");
 }
 
 TEST(Script, DocumentFromStandardInputGoesToStandardOutput) {

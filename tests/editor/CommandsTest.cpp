@@ -182,11 +182,11 @@ private slots:
         QCOMPARE(editor->SelectedCaptions(), (QStringList{"Family", "Mother"}));
         QCOMPARE(editor->Source()->toPlainText(),
                  QStringLiteral("<Mother Name=\"Mouse\" Age=\"25\">\n"
-                                "\t<Wife Age=\"23\">Cat</Wife>\n"
-                                "\t<Child Age=\"1\">Mouse II</Child>\n"
-                                "\t<Child Age=\"15\">Mickey Mouse</Child>\n"
-                                "\t<Child Age=\"14\">Donald Duck</Child>\n"
-                                "</Mother>"));
+                                "\t\t<Wife Age=\"23\">Cat</Wife>\n"
+                                "\t\t<Child Age=\"1\">Mouse II</Child>\n"
+                                "\t\t<Child Age=\"15\">Mickey Mouse</Child>\n"
+                                "\t\t<Child Age=\"14\">Donald Duck</Child>\n"
+                                "\t</Mother>"));
         editor->Click({"Family", "My"});
         QVERIFY(editor->Source()->toPlainText().startsWith("<My Name=\"Mouse\" Age=\"25\">"));
         QVERIFY(editor->window->isWindowModified());

@@ -77,7 +77,7 @@ private slots:
         QTest::newRow("element with children")
             << QStringList{"Family", "Uncle"} << "/Family/Uncle"
             << ""
-            << "<Uncle Age=\"35\" Sex=\"Male\">\n\t<Wife>Brisa</Wife>\n</Uncle>";
+            << "<Uncle Age=\"35\" Sex=\"Male\">\n\t\t<Wife>Brisa</Wife>\n\t</Uncle>";
         QTest::newRow("declaration") << QStringList{"xml"} << "/xml"
                                      << ""
                                      << "<?xml version=\"1.0\" encoding=\"UTF-8\" "

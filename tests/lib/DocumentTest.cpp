@@ -101,7 +101,7 @@ TEST(Document, AnAtomicLoadKeepsEverythingWhenItFails) {
 
     test::WriteFile(dir.File("good.xml"), "<good/>");
     treskel.LoadFromFileAtomically(dir.File("good.xml"));
-    EXPECT_EQ(treskel.Document().SaveToXML(), "<good />\n");
+    EXPECT_EQ(treskel.Document().SaveToXML(), "<good/>");
     EXPECT_EQ(treskel.CurrentPath(), "");
     EXPECT_FALSE(treskel.HasNodeListCache());
 }

@@ -19,7 +19,7 @@ protected:
 
 TEST_F(EditsTest, SetNodeEmpty) {
     treskel.SetNodeEmpty("/Family/My");
-    EXPECT_EQ(Xml("/Family/My"), "<My Name=\"Mouse\" Age=\"25\" />");
+    EXPECT_EQ(Xml("/Family/My"), "<My Name=\"Mouse\" Age=\"25\"></My>");
 
     treskel.SetNodeEmpty("/Family/Uncle/@Age");
     EXPECT_TRUE(treskel.NodeExists("/Family/Uncle/@Age"));
@@ -50,26 +50,30 @@ TEST_F(EditsTest, EraseNode) {
 TEST_F(EditsTest, PastingAnElementCopiesItsAttributesTextAndElements) {
     const std::string my = Xml("/Family/My");
     treskel.PasteXML("/Family/Mother", my);
+    // Laid out as the file lays out its elements: Mother stands one tab deep.
     EXPECT_EQ(Xml("/Family/Mother"), "<Mother Name=\"Mouse\" Age=\"25\">\n"
-                                     "\t<Wife Age=\"23\">Cat</Wife>\n"
-                                     "\t<Child Age=\"1\">Mouse II</Child>\n"
-                                     "\t<Child Age=\"15\">Mickey Mouse</Child>\n"
-                                     "\t<Child Age=\"14\">Donald Duck</Child>\n"
-                                     "</Mother>");
+                                     "\t\t<Wife Age=\"23\">Cat</Wife>\n"
+                                     "\t\t<Child Age=\"1\">Mouse II</Child>\n"
+                                     "\t\t<Child Age=\"15\">Mickey Mouse</Child>\n"
+                                     "\t\t<Child Age=\"14\">Donald Duck</Child>\n"
+                                     "\t</Mother>");
     EXPECT_EQ(Xml("/Family/My"), my);
 
     treskel.PasteXML("/Family/Mother", Xml("/Family/Father"));
     EXPECT_EQ(Xml("/Family/Mother"), "<Mother Name=\"Mouse\" Age=\"25\">Orvald</Mother>");
 
+    // The element keeps its own tags as the file has them.
     treskel.PasteXML("/Family/Father", "<x empty=\"\" />");
-    EXPECT_EQ(Xml("/Family/Father"), "<Father empty=\"\" />");
+    EXPECT_EQ(Xml("/Family/Father"), "<Father empty=\"\"></Father>");
 
-    // Only the value model travels: mixed text, CDATA and comments stay behind; processing
-    // instructions arrive as processing instructions.
+    // Everything travels: text beside elements, CDATA sections, comments and processing
+    // instructions.
     treskel.PasteXML("/Family/Father",
                      "<x>a<b>t</b><!--c--><![CDATA[d]]><?pi data?><e></e><f><![CDATA[g]]></f></x>");
-    EXPECT_EQ(Xml("/Family/Father"),
-              "<Father empty=\"\">\n\t<b>t</b>\n\t<?pi data?>\n\t<e />\n\t<f />\n</Father>");
+    EXPECT_EQ(Xml("/Family/Father"), "<Father empty=\"\">a<b>t</b><!--c--><![CDATA[d]]><?pi "
+                                     "data?><e /><f><![CDATA[g]]></f></Father>");
+    treskel.PasteXML("/Family/Mother", "<p>a <b>b</b> c</p>");
+    EXPECT_EQ(Xml("/Family/Mother"), "<Mother Name=\"Mouse\" Age=\"25\">a <b>b</b> c</Mother>");
 }
 
 TEST_F(EditsTest, PastingAWholeDocumentCopiesItsRootElement) {
@@ -118,7 +122,7 @@ TEST_F(EditsTest, EditsExpandTheirPathOnce) {
     treskel.ExpandPath("/Family/My//");
     treskel.SetNodeEmpty("Wife//");
     EXPECT_EQ(treskel.CurrentPath(), "/Family/My/Wife");
-    EXPECT_EQ(Xml("/Family/My/Wife"), "<Wife Age=\"23\" />");
+    EXPECT_EQ(Xml("/Family/My/Wife"), "<Wife Age=\"23\"></Wife>");
 
     treskel.ExpandPath("/Family/My//");
     treskel.AssignNode(treskel.FindNode("/Family/Father"), "Wife//");
@@ -145,8 +149,8 @@ TEST_F(EditsTest, CopiesWithinOneDocumentTakeTheSourceAsItWas) {
     // The target inside the source: the copy is made once, not into itself again and again.
     CopyChildNodes(treskel.FindNode("/Family/Uncle"), treskel.FindNode("/Family/Uncle/Wife"));
     EXPECT_EQ(Xml("/Family/Uncle"), "<Uncle Age=\"35\" Sex=\"Male\">\n"
-                                    "\t<Wife>Brisa<Wife>Brisa</Wife></Wife>\n"
-                                    "</Uncle>");
+                                    "\t\t<Wife>Brisa<Wife>Brisa</Wife></Wife>\n"
+                                    "\t</Uncle>");
 
     // The whole document into one of its elements: the declaration stays at the top.
     treskel.AssignNode(treskel.FindNode("/"), "/Family/Father");
@@ -193,7 +197,7 @@ TEST(Edits, DeepDocumentsCopyEraseAndEmptyWithoutRecursion) {
 
     treskel.EraseNode("/r/target");
     treskel.SetNodeEmpty("/r/other");
-    EXPECT_EQ(treskel.GetNodeXML("/r"), "<r>\n\t<other />\n</r>");
+    EXPECT_EQ(treskel.GetNodeXML("/r"), "<r><other/></r>");
 }
 
 } // namespace

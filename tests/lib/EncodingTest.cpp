@@ -2,6 +2,7 @@
 // errors for bytes, names and characters an encoding cannot carry. The fixtures are made at
 // test time from the UTF-8 documents below with iconv(3), independently of the library.
 
+#include "Canonical.h"
 #include "TestSupport.h"
 #include "Treskel.h"
 
@@ -332,7 +333,8 @@ TEST(Encoding, CharactersTheEncodingLacksBecomeReferencesInTextAndAttributes) {
 
         XmlDocument reloaded;
         reloaded.LoadFromFile(dir.File("out.xml"));
-        EXPECT_EQ(reloaded.SaveToXML(), Declared(c.encoding, c.body));
+        EXPECT_EQ(test::Canonical(reloaded), test::Canonical(document));
+        EXPECT_EQ(reloaded.SaveToXML(), Declared(c.encoding, c.written));
     }
 }
 
@@ -387,8 +389,7 @@ TEST(Encoding, TextIsUtf8WhateverItsDeclarationSays) {
     treskel.SaveToFile(dir.File("out.xml"));
     EXPECT_EQ(
         ReadFile(dir.File("out.xml")),
-        Iconv(Declared("Big5", "<r>\n\t<a>中文</a>\n\t<b>&#x412;&#x43E;&#x439;&#x43D;&#x430;</b>\n"
-                               "</r>\n"),
+        Iconv(Declared("Big5", "<r><a>中文</a><b>&#x412;&#x43E;&#x439;&#x43D;&#x430;</b></r>"),
               "BIG5"));
 }
 

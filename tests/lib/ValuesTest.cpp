@@ -103,7 +103,7 @@ TEST_F(ValuesTest, WritesCreateWhatIsMissing) {
 
     treskel.SetValue("/Family/Aunt/Wife", "Ada");
     EXPECT_EQ(treskel.FindNode("/Family").LastChild(), treskel.FindNode("/Family/Aunt"));
-    EXPECT_EQ(Xml("/Family/Aunt"), "<Aunt>\n\t<Wife>Ada</Wife>\n</Aunt>");
+    EXPECT_EQ(Xml("/Family/Aunt"), "<Aunt>\n\t\t<Wife>Ada</Wife>\n\t</Aunt>");
 
     treskel.SetValueStr("/Family/Uncle/@Sex", "");
     EXPECT_TRUE(treskel.NodeExists("/Family/Uncle/@Sex"));

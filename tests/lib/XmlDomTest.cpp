@@ -1,4 +1,5 @@
 #include "XmlDom.h"
+#include "Canonical.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -8,18 +9,22 @@
 namespace treskel {
 namespace {
 
-// Loads text into a fresh document and returns its saved form. A file with the same text,
-// which is parsed where it stands in memory, must give the same document.
+using test::Canonical;
+
+// Loads text into a fresh document, checks that it saves back byte for byte, and returns the
+// canonical form of its tree. A file with the same text must give the same.
 std::string RoundTrip(const std::string& text) {
     XmlDocument document;
     document.LoadFromXML(text);
-    const std::string saved = document.SaveToXML();
+    EXPECT_EQ(document.SaveToXML(), text);
+    const std::string canonical = Canonical(document);
     test::TempDir dir;
     test::WriteFile(dir.File("text.xml"), text);
     XmlDocument fromFile;
     fromFile.LoadFromFile(dir.File("text.xml"));
-    EXPECT_EQ(fromFile.SaveToXML(), saved) << "loaded from a file";
-    return saved;
+    EXPECT_EQ(fromFile.SaveToXML(), text) << "loaded from a file";
+    EXPECT_EQ(Canonical(fromFile), canonical) << "loaded from a file";
+    return canonical;
 }
 
 // The error that loading text gives; loading a file with the same text must give the same,
@@ -222,13 +227,10 @@ TEST(XmlDom, NodeValuesAndAttributes) {
     EXPECT_FALSE(created.Parent());
     EXPECT_THROW(root.CreateAttribute("c"), Exception);
     document.SetVersion("1.0");
-    EXPECT_EQ(document.SaveToXML(), "<?xml version=\"1.0\"?>\n"
-                                    "<r n=\"1.5\" b=\"true\" c=\"\">\n"
-                                    "\t<t></t>\n"
-                                    "\t<e>25</e>\n"
-                                    "\t<cd><![CDATA[d]]></cd>\n"
-                                    "\t<w> </w>\n"
-                                    "</r>\n");
+    EXPECT_EQ(document.SaveToXML(),
+              "<?xml version=\"1.0\"?>\n"
+              "<r n=\"1.5\" b=\"true\" c=\"\"><t></t><e>25</e><cd><![CDATA[d]]>"
+              "</cd><w> </w></r>");
     // Carriage returns in text and attribute values are written as references and survive a
     // reload; in a CDATA section they are held as the line feeds a reload would read.
     root.ChildNamed("w").SetValue("a\r\nb\rc");
@@ -252,10 +254,16 @@ TEST(XmlDom, XmlTextOfNodes) {
     XmlDocument document;
     document.LoadFromXML("<?xml version=\"1.0\"?><r q='a&quot;&lt;'><c k=\"v\">t</c><!--n--></r>");
     XmlNode root = document.DocumentElement();
-    EXPECT_EQ(root.AttributeNamed("q").Xml(), "q=\"a&quot;&lt;\"");
+    // As the text has them.
+    EXPECT_EQ(root.AttributeNamed("q").Xml(), "q='a&quot;&lt;'");
     EXPECT_EQ(root.ChildNamed("c").Xml(), "<c k=\"v\">t</c>");
-    EXPECT_EQ(root.Xml(), "<r q=\"a&quot;&lt;\">\n\t<c k=\"v\">t</c>\n\t<!--n-->\n</r>");
-    EXPECT_EQ(document.DocumentNode().Xml(), "<?xml version=\"1.0\"?>\n" + root.Xml());
+    EXPECT_EQ(root.Xml(), "<r q='a&quot;&lt;'><c k=\"v\">t</c><!--n--></r>");
+    EXPECT_EQ(document.DocumentNode().Xml(), "<?xml version=\"1.0\"?>" + root.Xml());
+    // As a save would write them once changed.
+    root.SetAttribute("q", "'\"");
+    EXPECT_EQ(root.AttributeNamed("q").Xml(), "q='&apos;\"'");
+    root.ChildNamed("c").SetAttribute("k", "<&>");
+    EXPECT_EQ(root.Xml(), "<r q='&apos;\"'><c k=\"&lt;&amp;>\">t</c><!--n--></r>");
     EXPECT_EQ(root.ChildNamed("c").FirstChild().Xml(), "t");
     EXPECT_EQ(XmlNode().Xml(), "");
 }
@@ -279,7 +287,7 @@ TEST(XmlDom, DeclarationKeepsItsPseudoAttributesInOrder) {
     document.SetEncoding("UTF-8");
     document.SetVersion("1.0");
     EXPECT_EQ(document.SaveToXML(),
-              "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<r />\n");
+              "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<r/>");
     EXPECT_EQ(document.Declaration(), document.DocumentNode().FirstChild());
     EXPECT_EQ(document.DeclarationValue("encoding"), "UTF-8");
 }

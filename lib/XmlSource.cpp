@@ -1,0 +1,255 @@
+#include "XmlSource.h"
+
+#include "XmlChars.h"
+
+#include <algorithm>
+#include <map>
+
+namespace treskel {
+namespace {
+
+bool IsSpace(char c) {
+    return xmlchars::IsXmlSpace(c);
+}
+
+} // namespace
+
+std::optional<std::size_t> ParsedText::Offset(pugi::xml_node node) const {
+    const char* at = nullptr;
+    std::size_t before = 0;
+    switch (node.type()) {
+    case pugi::node_element:
+        at = node.name();
+        before = 1; // "<"
+        break;
+    case pugi::node_pi:
+    case pugi::node_declaration:
+        at = node.name();
+        before = 2; // "<?"
+        break;
+    case pugi::node_comment:
+        at = node.value();
+        before = 4; // "<!--"
+        break;
+    case pugi::node_cdata:
+        at = node.value();
+        before = 9; // "<![CDATA["
+        break;
+    case pugi::node_pcdata:
+        at = node.value();
+        break;
+    default:
+        return std::nullopt;
+    }
+    // Only a name or value the parse left where it stood tells.
+    const char* text = buffer.get();
+    if (!text || at < text + before || at > text + size)
+        return std::nullopt;
+    return static_cast<std::size_t>(at - text) - before;
+}
+
+std::optional<std::size_t> ParsedText::SourceOffset(std::size_t offset) const {
+    if (pieces.empty())
+        return offset;
+    auto piece = std::upper_bound(
+        pieces.begin(), pieces.end(), offset,
+        [](std::size_t at, const ExpandedPiece& p) { return at < p.expandedStart; });
+    if (piece == pieces.begin())
+        return std::nullopt;
+    --piece;
+    if (piece->expansion)
+        return offset == piece->expandedStart ? std::optional(piece->sourceStart) : std::nullopt;
+    return piece->sourceStart + (offset - piece->expandedStart);
+}
+
+const ElementSpan* ParsedText::SpanAt(std::size_t sourceOffset) const {
+    auto span =
+        std::lower_bound(elements.begin(), elements.end(), sourceOffset,
+                         [](const ElementSpan& s, std::size_t at) { return s.Start() < at; });
+    return span != elements.end() && span->Start() == sourceOffset ? &*span : nullptr;
+}
+
+XmlSource::XmlSource(SourceText text, ParsedText parsed)
+    : loaded_(true), text_(std::move(text)), parsed_(std::move(parsed)) {
+    origins_ = std::move(parsed_.restored);
+}
+
+std::optional<std::size_t> XmlSource::Start(pugi::xml_node node) const {
+    if (!loaded_)
+        return std::nullopt;
+    if (node.type() == pugi::node_doctype)
+        return parsed_.documentTypeEnd > 0 ? std::optional(parsed_.documentTypeStart)
+                                           : std::nullopt;
+    std::optional<std::size_t> offset;
+    if (auto origin = origins_.find(node.internal_object()); origin != origins_.end())
+        offset = origin->second;
+    else
+        offset = parsed_.Offset(node);
+    if (!offset)
+        return std::nullopt;
+    std::optional<std::size_t> start = parsed_.SourceOffset(*offset);
+    // An element stands in the source only where its start tag does: an entity that begins
+    // with one maps to its reference instead.
+    if (start && node.type() == pugi::node_element && !Span(*start))
+        return std::nullopt;
+    return start;
+}
+
+std::size_t XmlSource::End(pugi::xml_node node, std::size_t start) const {
+    const std::string_view text = Text();
+    auto past = [&](std::string_view terminator) {
+        return text.find(terminator, start) + terminator.size();
+    };
+    switch (node.type()) {
+    case pugi::node_element:
+        return Span(start)->End();
+    case pugi::node_comment:
+        return past("-->");
+    case pugi::node_pi:
+    case pugi::node_declaration:
+        return past("?>");
+    case pugi::node_cdata:
+        return past("]]>");
+    case pugi::node_doctype:
+        return parsed_.documentTypeEnd;
+    default: {
+        // Text runs to the next markup, in the text that was parsed: where an entity brought
+        // markup, that is where its reference stands.
+        if (parsed_.pieces.empty())
+            return std::min(text.find('<', start), text.size());
+        const std::size_t parsedStart = origins_.contains(node.internal_object())
+                                            ? origins_.at(node.internal_object())
+                                            : *parsed_.Offset(node);
+        const std::string_view parsedText = parsed_.expanded;
+        const std::size_t parsedEnd =
+            std::min(parsedText.find('<', parsedStart), parsedText.size());
+        return parsed_.SourceOffset(parsedEnd).value_or(start);
+    }
+    }
+}
+
+std::optional<std::size_t> XmlSource::NameStart(pugi::xml_attribute attribute) const {
+    if (!loaded_)
+        return std::nullopt;
+    const char* at = attribute.name();
+    const char* buffer = parsed_.buffer.get();
+    if (at < buffer || at > buffer + parsed_.size)
+        return std::nullopt;
+    return parsed_.SourceOffset(static_cast<std::size_t>(at - buffer));
+}
+
+WrittenTag XmlSource::ReadTag(std::size_t start) const {
+    const std::string_view text = Text();
+    WrittenTag tag;
+    std::size_t at = start + (text[start + 1] == '?' ? 2 : 1);
+    while (!IsSpace(text[at]) && text[at] != '>' && text[at] != '/' && text[at] != '?')
+        ++at;
+    tag.nameEnd = at;
+    for (;;) {
+        const std::size_t separator = at;
+        while (IsSpace(text[at]))
+            ++at;
+        if (text[at] == '>' || text[at] == '/' || text[at] == '?') {
+            tag.tail = separator;
+            tag.closesItself = text[at] == '/';
+            tag.end = at + (text[at] == '>' ? 1 : 2);
+            return tag;
+        }
+        WrittenAttribute attribute{};
+        attribute.separator = separator;
+        attribute.name = at;
+        while (text[at] != '=' && !IsSpace(text[at]))
+            ++at;
+        while (text[at] != '"' && text[at] != '\'')
+            ++at;
+        attribute.quote = text[at];
+        attribute.value = at + 1;
+        attribute.valueEnd = text.find(attribute.quote, attribute.value);
+        at = attribute.valueEnd + 1;
+        tag.attributes.push_back(attribute);
+    }
+}
+
+void XmlSource::MarkDirty(pugi::xml_node node) {
+    for (; node && dirty_.insert(node.internal_object()).second; node = node.parent()) {
+    }
+}
+
+void XmlSource::ValueChanging(pugi::xml_node node) {
+    if (!loaded_)
+        return;
+    // The value may move out of the parsed text: where the node stood is kept.
+    if (!origins_.contains(node.internal_object())) {
+        if (std::optional<std::size_t> offset = parsed_.Offset(node))
+            origins_.emplace(node.internal_object(), *offset);
+    }
+    MarkDirty(node);
+}
+
+void XmlSource::AttributeChanging(pugi::xml_node element, pugi::xml_attribute attribute) {
+    if (!loaded_)
+        return;
+    changedTags_.insert(element.internal_object());
+    if (attribute)
+        changedAttributes_.insert(attribute.internal_object());
+    MarkDirty(element);
+}
+
+void XmlSource::ChildrenChanging(pugi::xml_node parent) {
+    if (loaded_)
+        MarkDirty(parent);
+}
+
+void XmlSource::Removing(pugi::xml_node node) {
+    // pugixml reuses the memory of removed nodes: nothing may be remembered of them.
+    if (!origins_.empty())
+        origins_.erase(node.internal_object());
+}
+
+std::string_view XmlSource::IndentationAt(std::size_t start) const {
+    const std::string_view text = Text();
+    std::size_t lineStart = start;
+    while (lineStart > 0 && text[lineStart - 1] != '\n' && text[lineStart - 1] != '\r')
+        --lineStart;
+    std::size_t end = lineStart;
+    while (end < start && (text[end] == ' ' || text[end] == '\t'))
+        ++end;
+    return text.substr(lineStart, end - lineStart);
+}
+
+const SourceLayout& XmlSource::Layout() const {
+    if (layout_)
+        return *layout_;
+    const std::string_view text = Text();
+    SourceLayout& layout = layout_.emplace();
+    const std::size_t lineFeed = text.find('\n');
+    layout.compact = lineFeed == std::string_view::npos;
+    if (lineFeed != std::string_view::npos && lineFeed > 0 && text[lineFeed - 1] == '\r')
+        layout.lineEnd = "\r\n";
+    // The indent unit is the step by which the indentation of lines that start with markup
+    // most often grows from one such line to the next.
+    std::map<std::string_view, std::size_t> steps;
+    std::string_view previous;
+    std::size_t lines = 0;
+    for (std::size_t at = 0; at < text.size() && lines < 5000; ++lines) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::size_t first = at;
+        while (first < end && (text[first] == ' ' || text[first] == '\t'))
+            ++first;
+        if (first < end && text[first] == '<') {
+            const std::string_view indentation = text.substr(at, first - at);
+            if (indentation.size() > previous.size() && indentation.starts_with(previous))
+                ++steps[indentation.substr(previous.size())];
+            previous = indentation;
+        }
+        at = end + 1;
+    }
+    auto most = std::max_element(steps.begin(), steps.end(),
+                                 [](const auto& a, const auto& b) { return a.second < b.second; });
+    layout.indentUnit = most != steps.end() ? std::string(most->first) : "\t";
+    return layout;
+}
+
+} // namespace treskel

@@ -1,0 +1,147 @@
+#pragma once
+
+// The text a document was loaded from, where its nodes stand in it, and what edits have changed
+// since: what the lossless layer needs to write unchanged parts back exactly as they were read.
+
+#include "AtomicFile.h"
+#include "XmlEntities.h"
+#include "XmlScan.h"
+
+#include <pugixml.hpp>
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace treskel {
+
+// The text of a loaded document: the file's own bytes when they were UTF-8 (past a byte-order
+// mark), or the text converted from its encoding or given as a string.
+struct SourceText {
+    FileBytes bytes;
+    std::size_t skipped = 0; // the byte-order mark before the text in bytes
+    std::string converted;
+
+    std::string_view Text() const {
+        return bytes.data ? bytes.View().substr(skipped) : std::string_view(converted);
+    }
+};
+
+// What a parse leaves beside the tree: the text the tree's names and values point into, and
+// where the elements stand in the source text the parse was given.
+struct ParsedText {
+    // The parsed text, followed by a zero byte: a copy of the source, or the source with its
+    // entities expanded. The parse worked in it, so it no longer reads as the text.
+    std::unique_ptr<char[]> buffer;
+    std::size_t size = 0;
+    // The source with its entities expanded, as it was parsed; empty when that is the source.
+    std::string expanded;
+    std::vector<ElementSpan> elements; // offsets into the source, in document order
+    // How the parsed text maps to the source; empty when it is a copy of it.
+    std::vector<ExpandedPiece> pieces;
+    std::size_t documentTypeStart = 0; // in the source
+    std::size_t documentTypeEnd = 0;
+    // White-space text that a quick parse dropped and that was put back, with the offset in
+    // the parsed text where it stood.
+    std::unordered_map<const void*, std::size_t> restored;
+
+    // Where a node the parse made starts in the parsed text (its "<", or its first character
+    // for text), while its name (elements, instructions) or value (the others) is where the
+    // parse left it; nullopt otherwise.
+    std::optional<std::size_t> Offset(pugi::xml_node node) const;
+    // An offset into the parsed text as an offset into the source; nullopt inside the
+    // expansion of an entity (its first character maps to the reference).
+    std::optional<std::size_t> SourceOffset(std::size_t offset) const;
+    // The span of the element starting at an offset into the source.
+    const ElementSpan* SpanAt(std::size_t sourceOffset) const;
+};
+
+// How the source lays out its markup, for what edits add to it.
+struct SourceLayout {
+    std::string lineEnd = "\n"; // "\r\n" in a file that uses CR LF
+    std::string indentUnit;     // what one level of nesting adds: a tab, or so many blanks
+    bool compact = false;       // no line breaks between its markup at all
+};
+
+// One attribute of a start tag, or a pseudo-attribute of the declaration, as written.
+struct WrittenAttribute {
+    std::size_t separator; // the white space before the name
+    std::size_t name;
+    std::size_t value; // after the opening quote
+    std::size_t valueEnd;
+    char quote;
+};
+
+// A start tag (or the declaration) as written: "<name", its attributes, and what follows the
+// last of them up to and with its ">", "/>" or "?>".
+struct WrittenTag {
+    std::size_t nameEnd;
+    std::vector<WrittenAttribute> attributes;
+    std::size_t tail;
+    std::size_t end;
+    bool closesItself;
+};
+
+// The source of a document and the edits made since it was loaded.
+class XmlSource {
+public:
+    XmlSource() = default;
+    XmlSource(SourceText text, ParsedText parsed);
+
+    bool HasText() const { return loaded_; }
+    std::string_view Text() const { return text_.Text(); }
+    const ParsedText& Parsed() const { return parsed_; }
+    bool Edited() const { return !dirty_.empty(); }
+
+    // Where an original node (one the load made, not one an edit added) stands in the source:
+    // its start, and its end past its last character. nullopt for a node that does not stand
+    // there (an edit added it, or an entity brought it).
+    std::optional<std::size_t> Start(pugi::xml_node node) const;
+    std::size_t End(pugi::xml_node node, std::size_t start) const;
+    const ElementSpan* Span(std::size_t start) const { return parsed_.SpanAt(start); }
+    // Where an original attribute's name starts in the source.
+    std::optional<std::size_t> NameStart(pugi::xml_attribute attribute) const;
+    WrittenTag ReadTag(std::size_t start) const;
+
+    // What edits changed. Every change marks the node and its ancestors: a node that is not
+    // marked is written as it was read.
+    bool IsDirty(pugi::xml_node node) const { return dirty_.contains(node.internal_object()); }
+    bool TagChanged(pugi::xml_node node) const {
+        return changedTags_.contains(node.internal_object());
+    }
+    bool ValueChanged(pugi::xml_attribute attribute) const {
+        return changedAttributes_.contains(attribute.internal_object());
+    }
+
+    // Edits tell before they change a node's value, its attributes or its children.
+    void ValueChanging(pugi::xml_node node);
+    void AttributeChanging(pugi::xml_node element, pugi::xml_attribute attribute);
+    void ChildrenChanging(pugi::xml_node parent);
+    // A node and everything below it leaves the tree.
+    void Removing(pugi::xml_node node);
+
+    const SourceLayout& Layout() const;
+    // The indentation of the line where an original node starts.
+    std::string_view IndentationAt(std::size_t start) const;
+
+private:
+    void MarkDirty(pugi::xml_node node);
+
+    bool loaded_ = false;
+    SourceText text_;
+    ParsedText parsed_;
+    std::unordered_set<const void*> dirty_;
+    std::unordered_set<const void*> changedTags_;
+    std::unordered_set<const void*> changedAttributes_;
+    // Offsets into the parsed text of original nodes whose value no longer points there
+    // (white space put back by the parse, values changed by edits).
+    std::unordered_map<const void*, std::size_t> origins_;
+    mutable std::optional<SourceLayout> layout_;
+};
+
+} // namespace treskel

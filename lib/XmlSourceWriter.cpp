@@ -1,0 +1,404 @@
+#include "XmlSourceWriter.h"
+
+#include "XmlChars.h"
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace treskel {
+namespace {
+
+// Where the white space that ends just before text[at] starts, not before floor.
+std::size_t SpaceStartBefore(std::string_view text, std::size_t at, std::size_t floor) {
+    while (at > floor && xmlchars::IsXmlSpace(text[at - 1]))
+        --at;
+    return at;
+}
+
+// What follows the last line break of a layout, or nothing when it holds none.
+std::string_view AfterLastLineBreak(std::string_view layout) {
+    const std::size_t lineFeed = layout.find_last_of("\r\n");
+    return lineFeed == std::string_view::npos ? std::string_view() : layout.substr(lineFeed + 1);
+}
+
+bool HasLineBreak(std::string_view layout) {
+    return layout.find_first_of("\r\n") != std::string_view::npos;
+}
+
+bool HasTextChild(pugi::xml_node element) {
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+            return true;
+    }
+    return false;
+}
+
+// Whether xml:space="preserve" is in force in element, where all white space is text, given
+// whether it is in force in its parent.
+bool Preserves(pugi::xml_node element, bool inherited) {
+    const pugi::xml_attribute space = element.attribute("xml:space");
+    return xmlchars::PreservesSpace(space ? space.value() : nullptr, inherited);
+}
+
+bool PreservedAt(pugi::xml_node node) {
+    for (; node; node = node.parent()) {
+        if (pugi::xml_attribute space = node.attribute("xml:space"))
+            return std::strcmp(space.value(), "preserve") == 0;
+    }
+    return false;
+}
+
+class SourceWriter {
+public:
+    SourceWriter(const XmlSource& source, XmlOutput& out)
+        : source_(source), text_(source.Text()), layout_(source.Layout()), out_(out) {}
+
+    void Document(pugi::xml_node document) {
+        if (!source_.Edited()) {
+            out_.Append(text_);
+            return;
+        }
+        Frame top;
+        top.node = document;
+        top.next = document.first_child();
+        top.contentEnd = text_.size();
+        top.originalLayout = true;
+        top.newLayout = true;
+        WriteFrames(std::move(top));
+    }
+
+    void Node(pugi::xml_node node) {
+        if (std::optional<std::size_t> start = source_.Start(node))
+            Original(node, *start, PreservedAt(node.parent()));
+        else
+            Fresh(node, BaseIndentation(node));
+    }
+
+    void Attribute(pugi::xml_attribute attribute, pugi::xml_node owner) {
+        std::optional<std::size_t> start = source_.Start(owner);
+        std::optional<std::size_t> name = source_.NameStart(attribute);
+        if (start && name) {
+            for (const WrittenAttribute& written : source_.ReadTag(*start).attributes) {
+                if (written.name != *name)
+                    continue;
+                if (source_.ValueChanged(attribute)) {
+                    Copy(written.name, written.value);
+                    AppendEscapedAttribute(out_, attribute.value(), written.quote);
+                    out_.Append(written.quote);
+                } else {
+                    Copy(written.name, written.valueEnd + 1);
+                }
+                return;
+            }
+        }
+        out_.Append(attribute.name());
+        out_.Append("=\"");
+        AppendEscapedAttribute(out_, attribute.value(), '"');
+        out_.Append('"');
+    }
+
+private:
+    void Copy(std::size_t from, std::size_t to) { out_.Append(text_.substr(from, to - from)); }
+
+    // A node whose children are being written, element or document: where its content stands
+    // in the source, how to lay out its children, and how far they are written.
+    struct Frame {
+        pugi::xml_node node;
+        pugi::xml_node next; // the child to write next
+        std::size_t contentStart = 0;
+        std::size_t contentEnd = 0;
+        // The white space between original children is layout, written as it stands before
+        // each (so a removed child takes the layout before it along).
+        bool originalLayout = false;
+        // What edits add goes on lines of its own, indented like its siblings.
+        bool newLayout = false;
+        bool preserve = false; // xml:space="preserve" is in force inside
+        // Where the node starts: the indentation of its line is read when something is added.
+        std::size_t start = 0;
+        std::string previousLayout;
+        bool hasPrevious = false;
+        bool previousWasNew = false;
+        // How the element ends: its end tag as written from endTag to end, or "</name>" for
+        // one that closed itself in the source.
+        bool closedItself = false;
+        std::size_t endTag = 0;
+        std::size_t end = 0;
+    };
+
+    // A node that stands in the source: as it was read unless an edit changed it or something
+    // below it. The children of a changed element are written by WriteFrames, without
+    // recursion, so a document of any depth can be written.
+    void Original(pugi::xml_node node, std::size_t start, bool preserved) {
+        if (!source_.IsDirty(node)) {
+            Copy(start, source_.End(node, start));
+            return;
+        }
+        switch (node.type()) {
+        case pugi::node_element:
+            if (std::optional<Frame> frame = OpenElement(node, start, preserved))
+                WriteFrames(std::move(*frame));
+            break;
+        case pugi::node_declaration:
+            Tag(node, source_.ReadTag(start), false);
+            break;
+        case pugi::node_pcdata:
+            AppendEscapedText(out_, node.value(), layout_.lineEnd);
+            break;
+        default:
+            Fresh(node, source_.IndentationAt(start));
+            break;
+        }
+    }
+
+    // The start tag of an element an edit changed, as written unless an edit changed its
+    // attributes. Gives the frame for its children, or writes its end when it has none.
+    std::optional<Frame> OpenElement(pugi::xml_node element, std::size_t start, bool preserved) {
+        const ElementSpan& span = *source_.Span(start);
+        const WrittenTag tag = source_.ReadTag(start);
+        const bool hasChildren = static_cast<bool>(element.first_child());
+        const bool opens = tag.closesItself && hasChildren; // "<a/>" that now holds something
+        if (source_.TagChanged(element)) {
+            Tag(element, tag, opens);
+        } else if (opens) {
+            Copy(start, tag.tail);
+            out_.Append('>');
+        } else {
+            Copy(start, tag.end);
+        }
+        if (tag.closesItself && !hasChildren)
+            return std::nullopt;
+        Frame frame;
+        frame.node = element;
+        frame.closedItself = tag.closesItself;
+        frame.endTag = tag.closesItself ? tag.end : EndTagStart(span);
+        frame.end = span.End();
+        if (!hasChildren) {
+            Close(frame);
+            return std::nullopt;
+        }
+        // Once the element holds text, white space beside its children would be text too:
+        // there is no layout to keep or to add.
+        const bool text = HasTextChild(element);
+        frame.next = element.first_child();
+        frame.contentStart = tag.end;
+        frame.contentEnd = frame.endTag;
+        frame.originalLayout = span.HasLayout() && !text;
+        frame.preserve = Preserves(element, preserved);
+        frame.newLayout = !text && !frame.preserve;
+        frame.start = start;
+        return frame;
+    }
+
+    void Close(const Frame& frame) {
+        if (frame.node.type() == pugi::node_document)
+            return;
+        if (frame.closedItself) {
+            out_.Append("</");
+            out_.Append(frame.node.name());
+            out_.Append('>');
+        } else {
+            Copy(frame.endTag, frame.end);
+        }
+    }
+
+    void WriteFrames(Frame top) {
+        std::vector<Frame> frames;
+        frames.push_back(std::move(top));
+        while (!frames.empty()) {
+            Frame& frame = frames.back();
+            if (!frame.next) {
+                Finish(frame);
+                frames.pop_back();
+                continue;
+            }
+            const pugi::xml_node child = frame.next;
+            frame.next = child.next_sibling();
+            if (std::optional<Frame> opened = WriteChild(frame, child))
+                frames.push_back(std::move(*opened)); // frame is not used past this
+        }
+    }
+
+    // One child of a frame with the layout in front of it. Gives the frame of a changed
+    // element whose children are to be written next.
+    std::optional<Frame> WriteChild(Frame& frame, pugi::xml_node child) {
+        const bool document = frame.node.type() == pugi::node_document;
+        const std::optional<std::size_t> start = source_.Start(child);
+        std::optional<Frame> opened;
+        if (start && *start >= frame.contentStart && *start <= frame.contentEnd) {
+            std::string_view layout;
+            if (frame.originalLayout) {
+                const std::size_t space = SpaceStartBefore(text_, *start, frame.contentStart);
+                layout = text_.substr(space, *start - space);
+            }
+            // A node of the document that follows a new one goes on a line of its own.
+            if (document && frame.previousWasNew && !HasLineBreak(layout))
+                out_.Append(layout_.lineEnd);
+            out_.Append(layout);
+            frame.previousLayout.assign(layout);
+            frame.previousWasNew = false;
+            if (child.type() == pugi::node_element && source_.IsDirty(child))
+                opened = OpenElement(child, *start, frame.preserve);
+            else
+                Original(child, *start, frame.preserve);
+        } else {
+            const std::string_view parentIndentation =
+                document ? std::string_view() : source_.IndentationAt(frame.start);
+            const std::string layout = frame.newLayout
+                                           ? NewLayout(frame.hasPrevious, frame.previousLayout,
+                                                       parentIndentation, document)
+                                           : std::string();
+            out_.Append(layout);
+            std::string indentation(AfterLastLineBreak(layout));
+            if (!HasLineBreak(layout))
+                indentation = ChildIndentation(parentIndentation, document);
+            Fresh(child, indentation);
+            frame.previousLayout = layout;
+            frame.previousWasNew = true;
+        }
+        frame.hasPrevious = true;
+        return opened;
+    }
+
+    // After the last child: the layout before the end, and the end.
+    void Finish(const Frame& frame) {
+        const bool document = frame.node.type() == pugi::node_document;
+        if (frame.hasPrevious) {
+            if (frame.originalLayout) {
+                Copy(SpaceStartBefore(text_, frame.contentEnd, frame.contentStart),
+                     frame.contentEnd);
+            } else if (frame.newLayout && !layout_.compact && !document) {
+                out_.Append(layout_.lineEnd);
+                out_.Append(source_.IndentationAt(frame.start));
+            }
+        }
+        Close(frame);
+    }
+
+    std::size_t EndTagStart(const ElementSpan& span) const {
+        return text_.rfind('<', span.End() - 1);
+    }
+
+    // A start tag (or the declaration) whose attributes an edit changed: each attribute as
+    // written unless its value changed, then only the value between its quotes; new ones after
+    // the others, separated and quoted the way the last of those is.
+    void Tag(pugi::xml_node node, const WrittenTag& tag, bool opens) {
+        const std::size_t start = *source_.Start(node);
+        Copy(start, tag.nameEnd);
+        std::string_view separator = " ";
+        char quote = '"';
+        std::size_t next = 0; // original attributes keep their order
+        for (pugi::xml_attribute attribute : node.attributes()) {
+            const WrittenAttribute* written = nullptr;
+            if (std::optional<std::size_t> name = source_.NameStart(attribute)) {
+                while (next < tag.attributes.size() && tag.attributes[next].name != *name)
+                    ++next;
+                if (next < tag.attributes.size())
+                    written = &tag.attributes[next];
+            }
+            if (written) {
+                if (source_.ValueChanged(attribute)) {
+                    Copy(written->separator, written->value);
+                    AppendEscapedAttribute(out_, attribute.value(), written->quote);
+                    out_.Append(written->quote);
+                } else {
+                    Copy(written->separator, written->valueEnd + 1);
+                }
+                separator = text_.substr(written->separator, written->name - written->separator);
+                quote = written->quote;
+                continue;
+            }
+            if (HasLineBreak(separator)) {
+                out_.Append(layout_.lineEnd);
+                out_.Append(AfterLastLineBreak(separator));
+            } else {
+                out_.Append(separator);
+            }
+            out_.Append(attribute.name());
+            out_.Append('=');
+            out_.Append(quote);
+            AppendEscapedAttribute(out_, attribute.value(), quote);
+            out_.Append(quote);
+        }
+        if (opens)
+            out_.Append('>');
+        else
+            Copy(tag.tail, tag.end);
+    }
+
+    // The layout in front of a node an edit added: that of its preceding sibling (its last
+    // line, when it has several), or a line of its own one level deeper than its parent.
+    std::string NewLayout(bool hasPrevious, std::string_view previous,
+                          std::string_view parentIndentation, bool document) const {
+        if (layout_.compact)
+            return {};
+        if (hasPrevious) {
+            // The nodes of the document stand on lines of their own.
+            if (!HasLineBreak(previous))
+                return document ? layout_.lineEnd : std::string(previous);
+            return layout_.lineEnd + std::string(AfterLastLineBreak(previous));
+        }
+        if (document)
+            return {};
+        return layout_.lineEnd + ChildIndentation(parentIndentation, false);
+    }
+
+    std::string ChildIndentation(std::string_view parentIndentation, bool document) const {
+        return document ? std::string() : std::string(parentIndentation) + layout_.indentUnit;
+    }
+
+    // The indentation a save gives the lines of a node an edit added: that of the nearest
+    // original ancestor, one unit deeper for each level in between.
+    std::string BaseIndentation(pugi::xml_node node) const {
+        std::string indentation;
+        for (pugi::xml_node parent = node.parent(); parent; parent = parent.parent()) {
+            if (parent.type() == pugi::node_document)
+                break;
+            indentation += layout_.indentUnit;
+            if (std::optional<std::size_t> start = source_.Start(parent))
+                return std::string(source_.IndentationAt(*start)) + indentation;
+        }
+        return indentation;
+    }
+
+    // A node an edit added (or changed, for text-like nodes) as a document built from nothing
+    // would write it, in the source's line ends and indent unit.
+    void Fresh(pugi::xml_node node, std::string_view indentation) {
+        XmlWriteOptions options;
+        options.indent = !layout_.compact;
+        options.indentText = layout_.indentUnit;
+        options.lineEnd = layout_.lineEnd;
+        options.baseIndent = indentation;
+        WriteXmlNode(node, options, out_);
+    }
+
+    const XmlSource& source_;
+    std::string_view text_;
+    const SourceLayout& layout_;
+    XmlOutput& out_;
+};
+
+} // namespace
+
+void WriteSourceDocument(const XmlSource& source, pugi::xml_node document, XmlOutput& out) {
+    SourceWriter(source, out).Document(document);
+    out.Flush();
+}
+
+void WriteSourceNode(const XmlSource& source, pugi::xml_node node, XmlOutput& out) {
+    if (node.type() == pugi::node_document)
+        SourceWriter(source, out).Document(node);
+    else
+        SourceWriter(source, out).Node(node);
+    out.Flush();
+}
+
+void WriteSourceAttribute(const XmlSource& source, pugi::xml_attribute attribute,
+                          pugi::xml_node owner, XmlOutput& out) {
+    SourceWriter(source, out).Attribute(attribute, owner);
+    out.Flush();
+}
+
+} // namespace treskel
