@@ -22,8 +22,9 @@ std::string ReadText(const std::string& name);
 // line and column for text that does not parse, leaves the document as it was.
 void LoadDocument(TTreskel& document, const std::string& name);
 
-// Writes the document to the file, replacing it only once the new content is complete, or to
-// out for "-". A Failure (file) when the file cannot be written.
+// Writes the document to the file as the library saves it (a regular file is replaced only once
+// the new content is complete; a device is written into), or to out for "-". A Failure (file)
+// when the file cannot be written, past a file-size limit too.
 void WriteDocument(TTreskel& document, const std::string& name, std::ostream& out);
 
 } // namespace treskel::cli

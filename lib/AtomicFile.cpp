@@ -2,10 +2,21 @@
 
 #include "Exception.h"
 
+#include <array>
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <initializer_list>
+#include <linux/magic.h>
+#include <mutex>
+#include <random>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -23,76 +34,359 @@ std::string DirectoryOf(const std::string& fileName) {
     return slash == 0 ? "/" : fileName.substr(0, slash);
 }
 
+std::string BaseOf(const std::string& fileName) {
+    auto slash = fileName.find_last_of('/');
+    return slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+}
+
+// The name that the text of a link stands for: a relative one is relative to the link's directory.
+std::string LinkTarget(const std::string& link, const std::string& text) {
+    auto slash = link.find_last_of('/');
+    if (text.starts_with('/') || slash == std::string::npos)
+        return text;
+    return link.substr(0, slash + 1) + text;
+}
+
+// Names in /proc (/dev/stdout and /dev/fd/N lead there) stand for open descriptors: such a name
+// is written into, as the shell's redirection made it, never replaced.
+bool InProcFileSystem(const std::string& fileName) {
+    struct statfs info {};
+    return ::statfs(DirectoryOf(fileName).c_str(), &info) == 0 && info.f_type == PROC_SUPER_MAGIC;
+}
+
+constexpr int kMaxLinks = 40; // as many as the system follows in one name
+
+// A fresh name beside base for the temporary file: base and six random letters.
+std::string TemporaryName(const std::string& base) {
+    static constexpr std::string_view kLetters =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::minstd_rand random(std::random_device{}());
+    std::string name = base.substr(0, NAME_MAX - 7) + '.';
+    for (int i = 0; i < 6; ++i)
+        name += kLetters[random() % kLetters.size()];
+    return name;
+}
+
+// Reads a list or a value of extended attributes whose size may change between the two calls.
+template <class Read> bool ReadSized(Read read, std::vector<char>& out) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        ssize_t size = read(nullptr, 0);
+        if (size < 0)
+            return false;
+        out.resize(static_cast<std::size_t>(size));
+        ssize_t got = read(out.data(), out.size());
+        if (got >= 0) {
+            out.resize(static_cast<std::size_t>(got));
+            return true;
+        }
+        if (errno != ERANGE)
+            return false;
+    }
+    return false;
+}
+
+// Gives the file open as to the extended attributes of the file named from (user attributes,
+// access control lists, security labels). An attribute that the file system or the user's
+// rights refuse is left out: it does not fail the save.
+void CopyExtendedAttributes(const std::string& from, int to) {
+    std::vector<char> names;
+    if (!ReadSized(
+            [&](char* list, std::size_t size) { return ::listxattr(from.c_str(), list, size); },
+            names))
+        return;
+    std::vector<char> value;
+    for (std::size_t at = 0; at < names.size(); at += std::strlen(names.data() + at) + 1) {
+        const char* name = names.data() + at;
+        if (ReadSized([&](char* data,
+                          std::size_t size) { return ::getxattr(from.c_str(), name, data, size); },
+                      value))
+            ::fsetxattr(to, name, value.data(), value.size(), 0);
+    }
+}
+
+// SIGHUP, SIGINT and SIGTERM during a save remove its temporary file before they end the process.
+// The handler finds the temporary files in fixed slots, without locks or allocation: a slot is in
+// use while its directory is not -1. The handler is installed only while a save is under way and
+// only for signals that would end the process; a program that handles or ignores them keeps
+// its own way, and its saves clean up as they unwind.
+struct PendingTemporary {
+    std::atomic<int> directory{-1};
+    char name[NAME_MAX + 1] = {};
+};
+std::array<PendingTemporary, 8> pendingTemporaries;
+constexpr std::array<int, 3> kEndingSignals{SIGHUP, SIGINT, SIGTERM};
+std::array<struct sigaction, kEndingSignals.size()> usualActions;
+std::array<bool, kEndingSignals.size()> handled{};
+int savesUnderWay = 0;
+std::mutex pendingMutex;
+
+void RemoveTemporariesAndEnd(int signal) {
+    for (PendingTemporary& pending : pendingTemporaries) {
+        int directory = pending.directory.load();
+        if (directory >= 0)
+            ::unlinkat(directory, pending.name, 0);
+    }
+    struct sigaction usual {};
+    usual.sa_handler = SIG_DFL;
+    sigemptyset(&usual.sa_mask);
+    ::sigaction(signal, &usual, nullptr);
+    ::raise(signal); // takes its usual effect as soon as this handler returns
+}
+
+// The slot that holds the temporary file, or -1 when none is free (that save goes without).
+int RegisterTemporary(int directory, const std::string& name) {
+    if (name.size() > NAME_MAX)
+        return -1;
+    std::lock_guard lock(pendingMutex);
+    for (std::size_t slot = 0; slot < pendingTemporaries.size(); ++slot) {
+        PendingTemporary& pending = pendingTemporaries[slot];
+        if (pending.directory.load() >= 0)
+            continue;
+        std::memcpy(pending.name, name.c_str(), name.size() + 1);
+        pending.directory.store(directory);
+        if (savesUnderWay++ == 0) {
+            for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+                struct sigaction current {};
+                ::sigaction(kEndingSignals[i], nullptr, &current);
+                handled[i] = !(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_DFL;
+                if (!handled[i])
+                    continue;
+                usualActions[i] = current;
+                struct sigaction removing {};
+                removing.sa_handler = RemoveTemporariesAndEnd;
+                sigemptyset(&removing.sa_mask);
+                for (int signal : kEndingSignals)
+                    sigaddset(&removing.sa_mask, signal);
+                removing.sa_flags = SA_RESTART;
+                ::sigaction(kEndingSignals[i], &removing, nullptr);
+            }
+        }
+        return static_cast<int>(slot);
+    }
+    return -1;
+}
+
+void ReleaseTemporary(int slot) {
+    if (slot < 0)
+        return;
+    std::lock_guard lock(pendingMutex);
+    pendingTemporaries[static_cast<std::size_t>(slot)].directory.store(-1);
+    if (--savesUnderWay > 0)
+        return;
+    for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+        struct sigaction current {};
+        ::sigaction(kEndingSignals[i], nullptr, &current);
+        if (handled[i] && !(current.sa_flags & SA_SIGINFO) &&
+            current.sa_handler == RemoveTemporariesAndEnd)
+            ::sigaction(kEndingSignals[i], &usualActions[i], nullptr);
+    }
+}
+
+// Holds back the given signals in the calling thread while it lives.
+class SignalsHeld {
+public:
+    explicit SignalsHeld(std::initializer_list<int> signals) {
+        sigset_t held;
+        sigemptyset(&held);
+        for (int signal : signals)
+            sigaddset(&held, signal);
+        ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
+    }
+    ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+    // Takes the signal that a write which failed with error raised: SIGXFSZ past the file-size
+    // limit, SIGPIPE into a pipe that nobody reads. Held back, it would end the process once
+    // it is let through.
+    static void TakeRaisedBy(int error) {
+        int signal = error == EFBIG ? SIGXFSZ : error == EPIPE ? SIGPIPE : 0;
+        if (signal == 0)
+            return;
+        sigset_t raised;
+        sigemptyset(&raised);
+        sigaddset(&raised, signal);
+        const timespec now{};
+        while (::sigtimedwait(&raised, nullptr, &now) < 0 && errno == EINTR) {
+        }
+    }
+
+private:
+    sigset_t previous_;
+};
+
 } // namespace
 
-AtomicFileWriter::AtomicFileWriter(const std::string& fileName) : target_(fileName) {
-    struct stat existing {};
-    const bool exists = ::stat(fileName.c_str(), &existing) == 0;
-    if (exists && S_ISDIR(existing.st_mode))
-        Fail(EISDIR);
-
-    std::vector<char> pattern(fileName.begin(), fileName.end());
-    const std::string suffix = ".XXXXXX";
-    pattern.insert(pattern.end(), suffix.begin(), suffix.end());
-    pattern.push_back('\0');
-    descriptor_ = ::mkstemp(pattern.data());
-    if (descriptor_ < 0)
-        Fail(errno);
-    temporary_.assign(pattern.data());
-
-    // Keep the permissions of the file being replaced; a new file gets the usual ones.
-    mode_t mode = 0666;
-    if (exists) {
-        mode = existing.st_mode & 07777;
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode &= ~mask;
+AtomicFileWriter::AtomicFileWriter(const std::string& fileName)
+    : target_(fileName), resolved_(fileName) {
+    try {
+        struct stat info {};
+        for (int links = 0;; ++links) {
+            if (InProcFileSystem(resolved_)) {
+                direct_ = true;
+                resolved_ = target_; // a descriptor's name: the system follows it on open
+                break;
+            }
+            if (::lstat(resolved_.c_str(), &info) != 0) {
+                if (errno != ENOENT)
+                    Fail(errno);
+                break; // a new file
+            }
+            if (!S_ISLNK(info.st_mode)) {
+                exists_ = true;
+                break;
+            }
+            if (links == kMaxLinks)
+                Fail(ELOOP);
+            std::error_code error;
+            std::string text = std::filesystem::read_symlink(resolved_, error).string();
+            if (error)
+                Fail(error.value());
+            resolved_ = LinkTarget(resolved_, text);
+        }
+        if (exists_ && S_ISDIR(info.st_mode))
+            Fail(EISDIR);
+        if (exists_ && !S_ISREG(info.st_mode))
+            direct_ = true; // a device, a FIFO or a socket
+        if (direct_) {
+            descriptor_ = ::open(resolved_.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+            if (descriptor_ < 0)
+                Fail(errno);
+            struct stat opened {};
+            regular_ = ::fstat(descriptor_, &opened) == 0 && S_ISREG(opened.st_mode);
+            return;
+        }
+        if (BaseOf(resolved_).empty())
+            Fail(EISDIR);
+        if (exists_) {
+            // Refused as the system would refuse to open the file for writing, although the
+            // directory would let the rename replace it.
+            if (::faccessat(AT_FDCWD, resolved_.c_str(), W_OK, AT_EACCESS) != 0)
+                Fail(errno);
+            if (info.st_nlink > 1)
+                Fail("it has " + std::to_string(info.st_nlink) +
+                     " names (hard links); replacing it would leave the other names with the old "
+                     "content");
+            mode_ = info.st_mode & 07777;
+            owner_ = info.st_uid;
+            group_ = info.st_gid;
+        }
+        OpenTemporary();
+    } catch (...) {
+        Discard();
+        throw;
     }
-    if (::fchmod(descriptor_, mode) != 0)
+}
+
+void AtomicFileWriter::OpenTemporary() {
+    const std::string directory = DirectoryOf(resolved_);
+    directory_ = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory_ < 0 && errno == EACCES) // a directory that may be written but not listed
+        directory_ = ::open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (directory_ < 0)
         Fail(errno);
+    // A new file gets the usual permissions (0666 less the umask, or the directory's default
+    // access list); a replacement stays private until Commit gives it the old file's.
+    const mode_t mode = exists_ ? 0600 : 0666;
+    // The termination signals wait until the signal handler knows the file.
+    SignalsHeld held{SIGHUP, SIGINT, SIGTERM};
+    for (int attempt = 0; descriptor_ < 0; ++attempt) {
+        std::string name = TemporaryName(BaseOf(resolved_));
+        descriptor_ = ::openat(directory_, name.c_str(),
+                               O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
+        if (descriptor_ >= 0)
+            temporary_ = name;
+        else if (errno != EEXIST || attempt == 100)
+            Fail(errno);
+    }
+    slot_ = RegisterTemporary(directory_, temporary_);
+}
+
+void AtomicFileWriter::Discard() {
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
+    descriptor_ = -1;
+    if (!committed_ && !temporary_.empty())
+        ::unlinkat(directory_, temporary_.c_str(), 0);
+    temporary_.clear();
+    ReleaseTemporary(slot_);
+    slot_ = -1;
+    if (directory_ >= 0)
+        ::close(directory_);
+    directory_ = -1;
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
-    if (descriptor_ >= 0)
-        ::close(descriptor_);
-    if (!committed_ && !temporary_.empty())
-        ::unlink(temporary_.c_str());
+    Discard();
 }
 
 void AtomicFileWriter::Fail(int error) const {
-    treskel::Fail("write", target_, error);
+    Fail(std::strerror(error));
+}
+
+void AtomicFileWriter::Fail(const std::string& reason) const {
+    std::string message = "Cannot write \"" + target_ + "\"";
+    if (resolved_ != target_)
+        message += " (a link to \"" + resolved_ + "\")";
+    throw Exception(message + ": " + reason);
 }
 
 void AtomicFileWriter::Write(std::string_view data) {
+    SignalsHeld held{SIGXFSZ, SIGPIPE};
     while (!data.empty()) {
         ssize_t written = ::write(descriptor_, data.data(), data.size());
         if (written < 0) {
-            if (errno == EINTR)
+            int error = errno;
+            if (error == EINTR)
                 continue;
-            Fail(errno);
+            SignalsHeld::TakeRaisedBy(error);
+            Fail(error);
         }
         data.remove_prefix(static_cast<std::size_t>(written));
     }
 }
 
+void AtomicFileWriter::KeepAttributes() {
+    // The owner first: giving the file away clears the set-user-ID and set-group-ID bits that
+    // the mode then restores. Who may not give it away keeps at least the group where allowed.
+    if (::fchown(descriptor_, owner_, group_) != 0 &&
+        ::fchown(descriptor_, static_cast<uid_t>(-1), group_) != 0) {
+        // the file is the writer's, as any file it creates
+    }
+    if (::fchmod(descriptor_, mode_) != 0)
+        Fail(errno);
+    // After the content: writing removes some of them (file capabilities).
+    CopyExtendedAttributes(resolved_, descriptor_);
+}
+
 void AtomicFileWriter::Commit() {
+    if (direct_) {
+        if (regular_ && ::fsync(descriptor_) != 0)
+            Fail(errno);
+        int closed = ::close(descriptor_);
+        descriptor_ = -1;
+        if (closed != 0)
+            Fail(errno);
+        committed_ = true;
+        return;
+    }
+    if (exists_)
+        KeepAttributes();
     if (::fsync(descriptor_) != 0)
         Fail(errno);
     int closed = ::close(descriptor_);
     descriptor_ = -1;
     if (closed != 0)
         Fail(errno);
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0)
+    if (::renameat(directory_, temporary_.c_str(), directory_, BaseOf(resolved_).c_str()) != 0)
         Fail(errno);
     committed_ = true;
+    ReleaseTemporary(slot_);
+    slot_ = -1;
 
-    // Make the rename itself durable; failing here no longer risks the data.
-    int directory = ::open(DirectoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY);
-    if (directory >= 0) {
-        ::fsync(directory);
-        ::close(directory);
-    }
+    // Make the rename itself durable (a directory that cannot be listed cannot be flushed);
+    // failing here no longer risks the data.
+    ::fsync(directory_);
 }
 
 void WriteFileAtomically(const std::string& fileName, std::string_view content) {

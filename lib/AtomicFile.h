@@ -3,13 +3,24 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace treskel {
 
-// Replaces a file only once its new content is completely on disk: the content goes to a
-// temporary file in the same directory, which Commit flushes and renames over the target. A
-// writer destroyed without a successful Commit removes the temporary file, so the old file stays
-// as it was. Failures throw Exception naming the file and the reason.
+// Writes the file the user named, as the user sees it, replacing a regular file only once its new
+// content is completely on disk.
+// - A symbolic link is followed to the file it names (a missing file there is created); the link
+//   stays a link.
+// - A regular file gets its new content in a temporary file in its own directory, which Commit
+//   flushes, gives the owner, group, mode and extended attributes of the file it replaces, and
+//   renames over it. A writer destroyed without a successful Commit removes the temporary file,
+//   and so does SIGINT, SIGTERM or SIGHUP arriving meanwhile (where they would end the process),
+//   so the old file stays as it was. A file the user may not write, and one with more than one
+//   name (hard links), is refused.
+// - Anything else (a device, a FIFO, a descriptor named through /proc such as /dev/stdout) is
+//   written into directly; it is never removed or replaced.
+// A write past the file-size limit or into a closed pipe is an error, not the end of the process.
+// Failures throw Exception naming the file and the reason.
 class AtomicFileWriter {
 public:
     explicit AtomicFileWriter(const std::string& fileName);
@@ -22,9 +33,22 @@ public:
 
 private:
     [[noreturn]] void Fail(int error) const;
+    [[noreturn]] void Fail(const std::string& reason) const;
+    void OpenTemporary();
+    void KeepAttributes();
+    void Discard();
 
-    std::string target_;
+    std::string target_;   // as the user named it
+    std::string resolved_; // the file that is written: target_ with its links followed
+    bool direct_ = false;  // written into, not replaced
+    bool regular_ = false; // direct_: a regular file, which a flush makes durable
+    bool exists_ = false;  // otherwise: the file to replace is there, with these attributes
+    mode_t mode_ = 0;
+    uid_t owner_ = 0;
+    gid_t group_ = 0;
+    int directory_ = -1; // the directory of resolved_, which holds the temporary file
     std::string temporary_;
+    int slot_ = -1; // where a termination signal finds the temporary file
     int descriptor_ = -1;
     bool committed_ = false;
 };

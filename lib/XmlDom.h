@@ -152,8 +152,11 @@ public:
     // the UTF-16 or UTF-32 of the file the document came from), keeping that file's byte order
     // and byte-order mark. A character the encoding cannot write becomes a character reference
     // in text and attribute values and fails the save in names, comments, processing
-    // instructions, CDATA sections and the document type. The document is written beside the
-    // file and renamed into place, so a failed save leaves the old file whole.
+    // instructions, CDATA sections and the document type. The file is the one the name leads
+    // to: through symbolic links, keeping its owner, group, mode and extended attributes. A
+    // regular file is written beside and renamed into place, so a failed or interrupted save
+    // leaves the old file whole; one the user may not write, or with other names (hard links),
+    // is refused. A device, a FIFO or /dev/stdout is written into directly.
     void SaveToFile(const std::string& fileName);
     std::string SaveToXML();
 

@@ -23,11 +23,11 @@ struct ToolResult {
     std::string err;
 };
 
-// Runs the tool in dir (whose files the arguments may name relatively), with input as its
-// standard input. Standard input and output go through files in a directory of their own, so
-// nothing can block however much the tool reads or writes.
-inline ToolResult RunTool(const std::filesystem::path& dir, const std::vector<std::string>& args,
-                          const std::string& input = "") {
+// Runs a program (the first of words, a full name) in dir, whose files the arguments may name
+// relatively, with input as its standard input. Standard input and output go through files in
+// a directory of their own, so nothing can block however much the program reads or writes.
+inline ToolResult RunCommand(const std::filesystem::path& dir, std::vector<std::string> words,
+                             const std::string& input = "") {
     TempDir streams;
     const std::string in = streams.File("in"), out = streams.File("out"), err = streams.File("err");
     WriteFile(in, input);
@@ -39,8 +39,6 @@ inline ToolResult RunTool(const std::filesystem::path& dir, const std::vector<st
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
 
-    std::vector<std::string> words{TRESKEL_CLI};
-    words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& word : words)
         argv.push_back(word.data());
@@ -48,10 +46,10 @@ inline ToolResult RunTool(const std::filesystem::path& dir, const std::vector<st
 
     ToolResult result;
     pid_t pid = 0;
-    int spawned = posix_spawn(&pid, TRESKEL_CLI, &actions, nullptr, argv.data(), environ);
+    int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << TRESKEL_CLI;
+        ADD_FAILURE() << "cannot start " << words[0];
         return result;
     }
     int wait = 0;
@@ -60,6 +58,14 @@ inline ToolResult RunTool(const std::filesystem::path& dir, const std::vector<st
     result.out = ReadFile(out);
     result.err = ReadFile(err);
     return result;
+}
+
+// Runs the tool in dir, as above.
+inline ToolResult RunTool(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                          const std::string& input = "") {
+    std::vector<std::string> words{TRESKEL_CLI};
+    words.insert(words.end(), args.begin(), args.end());
+    return RunCommand(dir, std::move(words), input);
 }
 
 // The words of a command line, for the names of the test cases.

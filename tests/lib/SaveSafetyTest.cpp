@@ -1,20 +1,28 @@
-// A save that cannot complete reports why and leaves the file it would have replaced byte for
-// byte as it was, with no temporary file left beside it.
+// A save writes the file the user named, as the user sees it. A save that cannot complete
+// reports why and leaves the file it would have replaced byte for byte as it was, with no
+// temporary file left beside it.
 
+#include "AtomicFile.h"
 #include "TestSupport.h"
 #include "Treskel.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <functional>
+#include <grp.h>
+#include <set>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 
 namespace treskel {
 namespace {
+
+namespace fs = std::filesystem;
 
 const std::string kOldContent = "<old>content the user cannot afford to lose</old>\n";
 
@@ -29,29 +37,84 @@ XmlDocument& BigDocument() {
     return document;
 }
 
-// Runs save in a child process (for limits that must not touch the test process) and tells
-// whether it failed with an error.
-bool SaveFailsInChild(const std::function<void()>& prepare, const std::string& target) {
-    pid_t child = fork();
+// A small document, and the text that a save of it writes.
+XmlDocument& SmallDocument() {
+    static XmlDocument document;
+    if (!document.DocumentElement())
+        document.LoadFromXML("<new>content</new>\n");
+    return document;
+}
+std::string SmallText() {
+    return SmallDocument().SaveToXML();
+}
+
+// Runs body in a child process (for limits, identities and signals that must not touch the
+// test process) and returns what it returned, or which signal ended it.
+std::string RunInChild(const std::function<std::string()>& body) {
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return "no pipe";
+    pid_t child = ::fork();
     if (child == 0) {
+        ::close(ends[0]);
+        std::string outcome;
+        try {
+            outcome = body();
+        } catch (const std::exception& error) {
+            outcome = error.what();
+        }
+        ssize_t written = ::write(ends[1], outcome.data(), outcome.size());
+        ::_exit(written == static_cast<ssize_t>(outcome.size()) ? 0 : 1);
+    }
+    ::close(ends[1]);
+    std::string outcome;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+        outcome.append(buffer, static_cast<std::size_t>(got));
+    ::close(ends[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFSIGNALED(status))
+        return std::string("ended by ") + strsignal(WTERMSIG(status));
+    return outcome;
+}
+
+// Notes on the signals that a failed write raises when the save left them held back or
+// pending: either would end the process later.
+std::string SignalsLeft() {
+    sigset_t held, pending;
+    pthread_sigmask(SIG_BLOCK, nullptr, &held);
+    sigpending(&pending);
+    std::string left;
+    for (int signal : {SIGXFSZ, SIGPIPE}) {
+        if (sigismember(&held, signal))
+            left += std::string(" [held back: ") + strsignal(signal) + "]";
+        if (sigismember(&pending, signal))
+            left += std::string(" [pending: ") + strsignal(signal) + "]";
+    }
+    return left;
+}
+
+// Runs prepare and then a save of the big document in a child process, and tells how it went:
+// "saved", the error message, or the signal that ended it.
+std::string SaveInChild(const std::function<void()>& prepare, const std::string& target) {
+    return RunInChild([&] {
         prepare();
+        std::string outcome = "saved";
         try {
             BigDocument().SaveToFile(target);
-        } catch (const Exception&) {
-            _exit(0);
+        } catch (const Exception& error) {
+            outcome = error.what();
         }
-        _exit(1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return outcome + SignalsLeft();
+    });
 }
 
 // A small file system of its own (root only), or nothing when it cannot be made.
 class SmallMount {
 public:
-    explicit SmallMount(const std::filesystem::path& where) : where_(where) {
-        std::filesystem::create_directory(where_);
+    explicit SmallMount(const fs::path& where) : where_(where) {
+        fs::create_directory(where_);
         mounted_ =
             geteuid() == 0 && mount("tmpfs", where_.c_str(), "tmpfs", 0, "size=64k,mode=0755") == 0;
     }
@@ -65,14 +128,14 @@ public:
     }
 
 private:
-    std::filesystem::path where_;
+    fs::path where_;
     bool mounted_ = false;
 };
 
-void ExpectOldFileWhole(const std::filesystem::path& directory, const std::string& file) {
+void ExpectOldFileWhole(const fs::path& directory, const std::string& file) {
     EXPECT_EQ(test::ReadFile(file), kOldContent);
     std::size_t entries = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(directory))
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(directory))
         ++entries;
     EXPECT_EQ(entries, 1u) << "a temporary file was left behind";
 }
@@ -80,23 +143,27 @@ void ExpectOldFileWhole(const std::filesystem::path& directory, const std::strin
 TEST(SaveSafety, AFailedSaveKeepsTheOldFile) {
     test::TempDir dir;
 
-    {
-        SCOPED_TRACE("past the file-size limit");
-        const std::string file = dir.File("limited/doc.xml");
-        std::filesystem::create_directory(dir.Path() / "limited");
+    for (bool ignored : {true, false}) {
+        // Whether SIGXFSZ is ignored or would end the process, the write fails with EFBIG.
+        SCOPED_TRACE(ignored ? "past the file-size limit, SIGXFSZ ignored"
+                             : "past the file-size limit");
+        const fs::path limited = dir.Path() / (ignored ? "ignored" : "limited");
+        fs::create_directory(limited);
+        const std::string file = (limited / "doc.xml").string();
         test::WriteFile(file, kOldContent);
-        auto limit = [] {
-            std::signal(SIGXFSZ, SIG_IGN); // the write fails with EFBIG instead of a signal
+        auto limit = [ignored] {
+            if (ignored)
+                std::signal(SIGXFSZ, SIG_IGN);
             rlimit small{4096, 4096};
             setrlimit(RLIMIT_FSIZE, &small);
         };
-        EXPECT_TRUE(SaveFailsInChild(limit, file));
-        ExpectOldFileWhole(dir.Path() / "limited", file);
+        EXPECT_EQ(SaveInChild(limit, file), "Cannot write \"" + file + "\": File too large");
+        ExpectOldFileWhole(limited, file);
     }
     {
         SCOPED_TRACE("onto a directory");
-        const std::filesystem::path target = dir.Path() / "adirectory";
-        std::filesystem::create_directory(target);
+        const fs::path target = dir.Path() / "adirectory";
+        fs::create_directory(target);
         test::WriteFile(target / "inside.xml", kOldContent);
         EXPECT_THROW(BigDocument().SaveToFile(target.string()), Exception);
         ExpectOldFileWhole(target, (target / "inside.xml").string());
@@ -115,7 +182,7 @@ TEST(SaveSafety, AFailedSaveKeepsTheOldFile) {
     }
     {
         SCOPED_TRACE("read-only directory");
-        const std::filesystem::path readOnly = dir.Path() / "readonly";
+        const fs::path readOnly = dir.Path() / "readonly";
         SmallMount small(readOnly);
         const std::string file = (readOnly / "doc.xml").string();
         test::WriteFile(file, kOldContent);
@@ -123,8 +190,7 @@ TEST(SaveSafety, AFailedSaveKeepsTheOldFile) {
         if (small.Mounted()) {
             protectedDirectory = small.MakeReadOnly(); // root ignores permission bits
         } else if (geteuid() != 0) {
-            std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read |
-                                                       std::filesystem::perms::owner_exec);
+            fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec);
             protectedDirectory = true;
         }
         if (!protectedDirectory) {
@@ -138,7 +204,301 @@ TEST(SaveSafety, AFailedSaveKeepsTheOldFile) {
             }
             ExpectOldFileWhole(readOnly, file);
             if (!small.Mounted())
-                std::filesystem::permissions(readOnly, std::filesystem::perms::owner_all);
+                fs::permissions(readOnly, fs::perms::owner_all);
+        }
+    }
+}
+
+// The names under dir, links not followed, relative to it.
+std::set<std::string> NamesUnder(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+        names.insert(entry.path().lexically_relative(dir).string());
+    return names;
+}
+
+mode_t CurrentUmask() {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+struct LinkCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links; // name, text ("@" the directory)
+    std::string saved;                                      // the name the save is given
+    std::string written; // the file that gets the content; data/real.xml is there already
+};
+
+TEST(SaveSafety, ASaveThroughALinkWritesTheFileItLeadsTo) {
+    const LinkCase cases[] = {
+        {"a link", {{"link.xml", "data/real.xml"}}, "link.xml", "data/real.xml"},
+        {"a chain, each link relative to its own directory",
+         {{"link.xml", "data/second.xml"}, {"data/second.xml", "real.xml"}},
+         "link.xml",
+         "data/real.xml"},
+        {"an absolute link", {{"link.xml", "@/data/real.xml"}}, "link.xml", "data/real.xml"},
+        {"a link in a linked directory",
+         {{"alias", "data"}, {"data/link.xml", "real.xml"}},
+         "alias/link.xml",
+         "data/real.xml"},
+        {"a link to a missing file", {{"link.xml", "data/new.xml"}}, "link.xml", "data/new.xml"},
+    };
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        fs::create_directory(dir.Path() / "data");
+        test::WriteFile(dir.Path() / "data/real.xml", kOldContent);
+        std::vector<std::pair<std::string, std::string>> links;
+        for (auto [name, text] : c.links) {
+            if (text.starts_with('@'))
+                text = dir.Path().string() + text.substr(1);
+            fs::create_symlink(text, dir.Path() / name);
+            links.emplace_back(name, text);
+        }
+        const bool created = !fs::exists(dir.Path() / c.written);
+        std::set<std::string> names = NamesUnder(dir.Path());
+        names.insert(c.written);
+
+        SmallDocument().SaveToFile(dir.File(c.saved));
+        EXPECT_EQ(test::ReadFile(dir.Path() / c.written), SmallText());
+        for (const auto& [name, text] : links) {
+            EXPECT_TRUE(fs::is_symlink(dir.Path() / name)) << name;
+            EXPECT_EQ(fs::read_symlink(dir.Path() / name).string(), text) << name;
+        }
+        EXPECT_EQ(NamesUnder(dir.Path()), names);
+        if (created) {
+            struct stat made {};
+            ::stat(dir.File(c.written).c_str(), &made);
+            EXPECT_EQ(made.st_mode & 07777, 0666 & ~CurrentUmask());
+        }
+    }
+}
+
+TEST(SaveSafety, AFileWithOtherNamesIsRefused) {
+    test::TempDir dir;
+    const std::string file = dir.File("a.xml");
+    test::WriteFile(file, kOldContent);
+    fs::create_hard_link(file, dir.Path() / "b.xml");
+    try {
+        SmallDocument().SaveToFile(file);
+        ADD_FAILURE() << "replaced a file that has other names";
+    } catch (const Exception& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Cannot write \"" + file +
+                      "\": it has 2 names (hard links); replacing it would leave the other names "
+                      "with the old content");
+    }
+    EXPECT_EQ(test::ReadFile(file), kOldContent);
+    EXPECT_EQ(test::ReadFile(dir.Path() / "b.xml"), kOldContent);
+    EXPECT_EQ(NamesUnder(dir.Path()), (std::set<std::string>{"a.xml", "b.xml"}));
+}
+
+struct AttributeCase {
+    const char* name;
+    mode_t mode;
+    bool rootOnly; // a mode that only root may write through
+};
+
+// As root, the file first goes to another user and group, whom the save must not take it from.
+TEST(SaveSafety, AReplacedFileKeepsItsOwnerGroupModeAndAttributes) {
+    const AttributeCase cases[] = {
+        {"mode 0640", 0640, false},
+        {"set-user-ID, which a change of owner clears", 04750, false},
+        {"read-only, which root writes as the system lets it", 0444, true},
+    };
+    const bool root = ::geteuid() == 0;
+    for (const AttributeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.rootOnly && !root) {
+            std::cout << c.name << ": skipped, not root\n";
+            continue;
+        }
+        test::TempDir dir;
+        const std::string file = dir.File("doc.xml");
+        test::WriteFile(file, kOldContent);
+        if (root) {
+            ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+        }
+        ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+        const bool hasAttribute = ::setxattr(file.c_str(), "user.treskel", "1", 1, 0) == 0;
+        if (!hasAttribute)
+            std::cout << "extended attribute: not checked, the file system refuses it\n";
+        struct stat before {};
+        ::stat(file.c_str(), &before);
+
+        SmallDocument().SaveToFile(file);
+        struct stat after {};
+        ::stat(file.c_str(), &after);
+        EXPECT_NE(after.st_ino, before.st_ino); // replaced, not written over
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(after.st_mode & 07777, c.mode);
+        if (hasAttribute) {
+            char value[8] = {};
+            EXPECT_EQ(::getxattr(file.c_str(), "user.treskel", value, sizeof value), 1);
+            EXPECT_STREQ(value, "1");
+        }
+        EXPECT_EQ(test::ReadFile(file), SmallText());
+        EXPECT_EQ(dir.EntryCount(), 1u);
+    }
+}
+
+// The directory lets the user replace the file, but the file does not let the user write it.
+TEST(SaveSafety, AFileTheUserMayNotWriteIsRefused) {
+    test::TempDir dir;
+    fs::permissions(dir.Path(), fs::perms::all); // open to the other user
+    const std::string file = dir.File("doc.xml");
+    test::WriteFile(file, kOldContent);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    auto asAnotherUser = [] {
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(2);
+    };
+    EXPECT_EQ(SaveInChild(asAnotherUser, file), "Cannot write \"" + file + "\": Permission denied");
+    ExpectOldFileWhole(dir.Path(), file);
+    EXPECT_EQ(fs::status(file).permissions(),
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+
+// Devices, FIFOs and descriptors named through /proc take the content as it is written; they
+// are never removed or replaced.
+TEST(SaveSafety, DevicesFifosAndDescriptorsAreWrittenInto) {
+    {
+        SCOPED_TRACE("a FIFO");
+        test::TempDir dir;
+        const std::string fifo = dir.File("pipe");
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        // Open for reading first, so that the save need not wait for a reader.
+        int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        SmallDocument().SaveToFile(fifo);
+        char buffer[4096];
+        ssize_t got = ::read(reader, buffer, sizeof buffer);
+        EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(std::max<ssize_t>(got, 0))),
+                  SmallText());
+        ::close(reader);
+        EXPECT_TRUE(fs::is_fifo(fifo));
+        EXPECT_EQ(dir.EntryCount(), 1u);
+    }
+    {
+        SCOPED_TRACE("a FIFO that nobody reads any more");
+        test::TempDir dir;
+        const std::string fifo = dir.File("pipe");
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        std::string outcome = RunInChild([&] {
+            int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+            AtomicFileWriter writer(fifo);
+            ::close(reader);
+            std::string result = "written";
+            try {
+                writer.Write(SmallText());
+            } catch (const Exception& error) {
+                result = error.what();
+            }
+            return result + SignalsLeft();
+        });
+        EXPECT_EQ(outcome, "Cannot write \"" + fifo + "\": Broken pipe");
+        EXPECT_TRUE(fs::is_fifo(fifo));
+    }
+    {
+        SCOPED_TRACE("a null device");
+        test::TempDir dir;
+        const std::string null = test::DeviceNode(dir, "null", 3);
+        const std::set<std::string> names = NamesUnder(dir.Path());
+        SmallDocument().SaveToFile(null);
+        EXPECT_TRUE(fs::is_character_file(null));
+        EXPECT_EQ(NamesUnder(dir.Path()), names);
+    }
+    {
+        SCOPED_TRACE("a full device");
+        test::TempDir dir;
+        const std::string full = test::DeviceNode(dir, "full", 7);
+        const std::set<std::string> names = NamesUnder(dir.Path());
+        try {
+            SmallDocument().SaveToFile(full);
+            ADD_FAILURE() << "wrote into a full device";
+        } catch (const Exception& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "Cannot write \"" + full + "\": No space left on device");
+        }
+        EXPECT_TRUE(fs::is_character_file(full));
+        EXPECT_EQ(NamesUnder(dir.Path()), names);
+    }
+    {
+        // As a shell's redirection opens it: /dev/fd/N, or a link to /proc/self/fd/N as
+        // /dev/stdout is.
+        test::TempDir dir;
+        const std::string out = dir.File("out.xml");
+        test::WriteFile(out, kOldContent + kOldContent);
+        int descriptor = ::open(out.c_str(), O_WRONLY);
+        ASSERT_GE(descriptor, 0);
+        const std::string number = std::to_string(descriptor);
+        fs::create_symlink("/proc/self/fd/" + number, dir.Path() / "stdout");
+        struct stat before {};
+        ::stat(out.c_str(), &before);
+        for (const std::string& name : {"/dev/fd/" + number, dir.File("stdout")}) {
+            SCOPED_TRACE(name);
+            SmallDocument().SaveToFile(name);
+            EXPECT_EQ(test::ReadFile(out), SmallText());
+            struct stat after {};
+            ::stat(out.c_str(), &after);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_TRUE(fs::is_symlink(dir.Path() / "stdout"));
+            EXPECT_EQ(NamesUnder(dir.Path()), (std::set<std::string>{"out.xml", "stdout"}));
+            test::WriteFile(out, kOldContent + kOldContent);
+        }
+        ::close(descriptor);
+    }
+}
+
+// SIGHUP, SIGINT and SIGTERM during a save take their usual effect once the temporary file is
+// gone; a program that ignores them goes on saving. Either way the dispositions are as before.
+TEST(SaveSafety, ASignalDuringASaveLeavesTheOldFileWhole) {
+    for (int signal : {SIGHUP, SIGINT, SIGTERM}) {
+        SCOPED_TRACE(strsignal(signal));
+        test::TempDir dir;
+        const std::string file = dir.File("doc.xml");
+        test::WriteFile(file, kOldContent);
+        std::string outcome = RunInChild([&] {
+            AtomicFileWriter writer(file);
+            writer.Write("<new>");
+            ::kill(::getpid(), signal);
+            return std::string("went on");
+        });
+        EXPECT_EQ(outcome, std::string("ended by ") + strsignal(signal));
+        ExpectOldFileWhole(dir.Path(), file);
+    }
+    {
+        SCOPED_TRACE("ignored");
+        test::TempDir dir;
+        const std::string file = dir.File("doc.xml");
+        test::WriteFile(file, kOldContent);
+        std::string outcome = RunInChild([&] {
+            std::signal(SIGTERM, SIG_IGN);
+            AtomicFileWriter writer(file);
+            writer.Write("<new>");
+            ::kill(::getpid(), SIGTERM);
+            writer.Write("</new>");
+            writer.Commit();
+            return std::string("saved");
+        });
+        EXPECT_EQ(outcome, "saved");
+        EXPECT_EQ(test::ReadFile(file), "<new></new>");
+        EXPECT_EQ(dir.EntryCount(), 1u);
+    }
+    {
+        SCOPED_TRACE("dispositions after a save");
+        test::TempDir dir;
+        struct sigaction before[3], after[3];
+        const int signals[] = {SIGHUP, SIGINT, SIGTERM};
+        for (int i = 0; i < 3; ++i)
+            ::sigaction(signals[i], nullptr, &before[i]);
+        SmallDocument().SaveToFile(dir.File("doc.xml"));
+        for (int i = 0; i < 3; ++i) {
+            ::sigaction(signals[i], nullptr, &after[i]);
+            EXPECT_EQ(after[i].sa_handler, before[i].sa_handler) << strsignal(signals[i]);
         }
     }
 }

@@ -2,10 +2,13 @@
 
 // Helpers shared by the library tests.
 
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace treskel::test {
@@ -55,5 +58,21 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// A character device named name in dir, made as the system's /dev/<name> (the memory device of
+// number minor), so that a test that writes into it puts nothing of the system's at risk. The
+// system's own node where none can be made (not root), which the user cannot replace either.
+inline std::string DeviceNode(const TempDir& dir, const std::string& name, unsigned minor) {
+    const std::string node = dir.File(name);
+    if (::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, minor)) == 0) {
+        int opened = ::open(node.c_str(), O_WRONLY);
+        if (opened >= 0) {
+            ::close(opened);
+            return node;
+        }
+        ::unlink(node.c_str()); // a file system that opens no devices
+    }
+    return "/dev/" + name;
+}
 
 } // namespace treskel::test
