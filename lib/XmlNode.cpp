@@ -452,12 +452,12 @@ void XmlNode::RemoveChildren() {
     if (!node_ || attribute_ || !Tree(node_).first_child())
         return;
     ++document_->impl_->changes;
+    document_->impl_->childIndex.Emptying(Tree(node_));
     for (pugi::xml_node child = Tree(node_).first_child(); child;) {
         pugi::xml_node next = child.next_sibling();
         RemoveSubtree(child);
         child = next;
     }
-    document_->impl_->childIndex.Invalidate();
 }
 
 void XmlNode::Remove() {
@@ -470,8 +470,8 @@ void XmlNode::Remove() {
         pugi::xml_node parent = Tree(node_).parent();
         if (!parent)
             throw Exception("Cannot remove the document node");
+        document_->impl_->childIndex.Removing(Tree(node_));
         RemoveSubtree(Tree(node_));
-        document_->impl_->childIndex.Invalidate();
     }
     node_ = nullptr;
     attribute_ = nullptr;
