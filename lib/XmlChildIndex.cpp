@@ -38,17 +38,23 @@ std::string_view DomName(pugi::xml_node node) {
 
 void XmlChildIndex::Namesakes::Append(pugi::xml_node_struct* child) {
     slots.push_back(child);
-    // Fenwick node i counts the filled slots in (i - LowestBit(i), i]: the new slot, and the
-    // nodes before it that cover the rest of that range.
+    ++live;
+    if (counts.empty())
+        return;
+    // The new node counts the new slot, and the nodes before it that cover the rest of its range.
     const std::size_t i = slots.size();
     std::size_t count = 1;
     for (std::size_t step = 1; step < LowestBit(i); step <<= 1)
         count += counts[i - step];
     counts.push_back(count);
-    ++live;
 }
 
 void XmlChildIndex::Namesakes::Clear(std::size_t slot) {
+    if (counts.empty()) { // every slot is filled: node i counts all of its range
+        counts.resize(slots.size() + 1);
+        for (std::size_t i = 1; i < counts.size(); ++i)
+            counts[i] = LowestBit(i);
+    }
     slots[slot] = nullptr;
     for (std::size_t i = slot + 1; i < counts.size(); i += LowestBit(i))
         --counts[i];
@@ -56,8 +62,8 @@ void XmlChildIndex::Namesakes::Clear(std::size_t slot) {
 }
 
 std::size_t XmlChildIndex::Namesakes::LiveBefore(std::size_t slot) const {
-    if (live == slots.size())
-        return slot; // no slot is empty
+    if (counts.empty())
+        return slot;
     std::size_t count = 0;
     for (std::size_t i = slot; i > 0; i -= LowestBit(i))
         count += counts[i];
@@ -65,8 +71,8 @@ std::size_t XmlChildIndex::Namesakes::LiveBefore(std::size_t slot) const {
 }
 
 std::size_t XmlChildIndex::Namesakes::SlotOfNth(std::size_t n) const {
-    if (live == slots.size())
-        return n; // no slot is empty
+    if (counts.empty())
+        return n;
     // Descends to the last position with at most n filled slots up to it: the slot after it
     // holds the n-th child.
     std::size_t position = 0;
@@ -80,11 +86,8 @@ std::size_t XmlChildIndex::Namesakes::SlotOfNth(std::size_t n) const {
 }
 
 void XmlChildIndex::Namesakes::Compact() {
-    std::vector<pugi::xml_node_struct*> children = std::move(slots);
-    std::erase(children, nullptr);
-    *this = {};
-    for (pugi::xml_node_struct* child : children)
-        Append(child);
+    std::erase(slots, nullptr);
+    counts.clear();
 }
 
 const XmlChildIndex::Entry* XmlChildIndex::Find(pugi::xml_node parent) const {

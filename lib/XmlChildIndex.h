@@ -48,7 +48,9 @@ private:
     // the children before a slot are found in O(log n).
     struct Namesakes {
         std::vector<pugi::xml_node_struct*> slots; // null where a child was removed
-        std::vector<std::size_t> counts{0};        // Fenwick tree over slots, from index 1
+        // The Fenwick tree, from index 1: node i counts the filled slots in
+        // (i - LowestBit(i), i]. Kept only while a slot is empty.
+        std::vector<std::size_t> counts;
         std::size_t live = 0;
 
         void Append(pugi::xml_node_struct* child);
