@@ -1,10 +1,17 @@
 #include "XmlChildIndex.h"
+#include "XmlDomImpl.h"
+
+#include <bit>
 
 namespace treskel {
 namespace {
 
 // Children scanned one by one before a parent is indexed: small parents never pay for an index.
 constexpr std::size_t kLinearScanLimit = 32;
+
+std::size_t LowestBit(std::size_t i) {
+    return i & (~i + 1);
+}
 
 } // namespace
 
@@ -29,6 +36,60 @@ std::string_view DomName(pugi::xml_node node) {
     }
 }
 
+void XmlChildIndex::Namesakes::Append(pugi::xml_node_struct* child) {
+    slots.push_back(child);
+    ++live;
+    if (counts.empty())
+        return;
+    // The new node counts the new slot, and the nodes before it that cover the rest of its range.
+    const std::size_t i = slots.size();
+    std::size_t count = 1;
+    for (std::size_t step = 1; step < LowestBit(i); step <<= 1)
+        count += counts[i - step];
+    counts.push_back(count);
+}
+
+void XmlChildIndex::Namesakes::Clear(std::size_t slot) {
+    if (counts.empty()) { // every slot is filled: node i counts all of its range
+        counts.resize(slots.size() + 1);
+        for (std::size_t i = 1; i < counts.size(); ++i)
+            counts[i] = LowestBit(i);
+    }
+    slots[slot] = nullptr;
+    for (std::size_t i = slot + 1; i < counts.size(); i += LowestBit(i))
+        --counts[i];
+    --live;
+}
+
+std::size_t XmlChildIndex::Namesakes::LiveBefore(std::size_t slot) const {
+    if (counts.empty())
+        return slot;
+    std::size_t count = 0;
+    for (std::size_t i = slot; i > 0; i -= LowestBit(i))
+        count += counts[i];
+    return count;
+}
+
+std::size_t XmlChildIndex::Namesakes::SlotOfNth(std::size_t n) const {
+    if (counts.empty())
+        return n;
+    // Descends to the last position with at most n filled slots up to it: the slot after it
+    // holds the n-th child.
+    std::size_t position = 0;
+    for (std::size_t step = std::bit_floor(slots.size()); step > 0; step >>= 1) {
+        if (position + step < counts.size() && counts[position + step] <= n) {
+            position += step;
+            n -= counts[position];
+        }
+    }
+    return position;
+}
+
+void XmlChildIndex::Namesakes::Compact() {
+    std::erase(slots, nullptr);
+    counts.clear();
+}
+
 const XmlChildIndex::Entry* XmlChildIndex::Find(pugi::xml_node parent) const {
     auto found = entries_.find(parent.internal_object());
     return found == entries_.end() ? nullptr : &found->second;
@@ -36,18 +97,19 @@ const XmlChildIndex::Entry* XmlChildIndex::Find(pugi::xml_node parent) const {
 
 const XmlChildIndex::Entry& XmlChildIndex::Build(pugi::xml_node parent) {
     Entry& entry = entries_[parent.internal_object()];
-    entry.byName.clear();
-    entry.ordinal.clear();
-    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
-        auto name = DomName(child);
-        auto found = entry.byName.find(name);
-        if (found == entry.byName.end())
-            found = entry.byName.emplace(std::string(name), std::vector<pugi::xml_node_struct*>{})
-                        .first;
-        entry.ordinal.emplace(child.internal_object(), found->second.size());
-        found->second.push_back(child.internal_object());
-    }
+    entry = {};
+    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
+        Add(entry, child);
     return entry;
+}
+
+void XmlChildIndex::Add(Entry& entry, pugi::xml_node child) {
+    auto name = DomName(child);
+    auto list = entry.byName.find(name);
+    if (list == entry.byName.end())
+        list = entry.byName.emplace(std::string(name), Namesakes{}).first;
+    entry.slot.emplace(child.internal_object(), list->second.slots.size());
+    list->second.Append(child.internal_object());
 }
 
 pugi::xml_node XmlChildIndex::Nth(pugi::xml_node parent, std::string_view name, int index) {
@@ -67,9 +129,10 @@ pugi::xml_node XmlChildIndex::Nth(pugi::xml_node parent, std::string_view name, 
         entry = &Build(parent);
     }
     auto found = entry->byName.find(name);
-    if (found == entry->byName.end() || static_cast<std::size_t>(index) >= found->second.size())
+    if (found == entry->byName.end() || static_cast<std::size_t>(index) >= found->second.live)
         return {};
-    return pugi::xml_node(found->second[static_cast<std::size_t>(index)]);
+    const Namesakes& namesakes = found->second;
+    return pugi::xml_node(namesakes.slots[namesakes.SlotOfNth(static_cast<std::size_t>(index))]);
 }
 
 std::size_t XmlChildIndex::Count(pugi::xml_node parent, std::string_view name) {
@@ -87,7 +150,7 @@ std::size_t XmlChildIndex::Count(pugi::xml_node parent, std::string_view name) {
         entry = &Build(parent);
     }
     auto found = entry->byName.find(name);
-    return found == entry->byName.end() ? 0 : found->second.size();
+    return found == entry->byName.end() ? 0 : found->second.live;
 }
 
 std::size_t XmlChildIndex::OrdinalAmongNamesakes(pugi::xml_node node) {
@@ -109,21 +172,51 @@ std::size_t XmlChildIndex::OrdinalAmongNamesakes(pugi::xml_node node) {
             return seen;
         entry = &Build(parent);
     }
-    auto found = entry->ordinal.find(node.internal_object());
-    return found == entry->ordinal.end() ? 0 : found->second;
+    auto slot = entry->slot.find(node.internal_object());
+    auto namesakes = entry->byName.find(DomName(node));
+    if (slot == entry->slot.end() || namesakes == entry->byName.end())
+        return 0;
+    return namesakes->second.LiveBefore(slot->second);
 }
 
 void XmlChildIndex::Appended(pugi::xml_node parent, pugi::xml_node child) {
     auto found = entries_.find(parent.internal_object());
-    if (found == entries_.end())
+    if (found != entries_.end())
+        Add(found->second, child);
+}
+
+void XmlChildIndex::Removing(pugi::xml_node child) {
+    auto found = entries_.find(child.parent().internal_object());
+    if (found != entries_.end()) {
+        Entry& entry = found->second;
+        auto slot = entry.slot.find(child.internal_object());
+        auto list = entry.byName.find(DomName(child));
+        if (slot != entry.slot.end() && list != entry.byName.end()) {
+            Namesakes& namesakes = list->second;
+            namesakes.Clear(slot->second);
+            entry.slot.erase(slot);
+            if (namesakes.live * 2 < namesakes.slots.size()) { // most slots are empty
+                namesakes.Compact();
+                for (std::size_t i = 0; i < namesakes.slots.size(); ++i)
+                    entry.slot[namesakes.slots[i]] = i;
+                if (namesakes.live == 0)
+                    entry.byName.erase(list);
+            }
+        }
+    }
+    Emptying(child); // the entries of child and of the elements below it go with them
+}
+
+void XmlChildIndex::Emptying(pugi::xml_node parent) {
+    if (entries_.empty())
         return;
-    Entry& entry = found->second;
-    auto name = DomName(child);
-    auto list = entry.byName.find(name);
-    if (list == entry.byName.end())
-        list = entry.byName.emplace(std::string(name), std::vector<pugi::xml_node_struct*>{}).first;
-    entry.ordinal.emplace(child.internal_object(), list->second.size());
-    list->second.push_back(child.internal_object());
+    // pugixml reuses the memory of removed nodes for new ones: an entry left behind would be
+    // found again for a new node.
+    entries_.erase(parent.internal_object());
+    ForEachNodeBelow(parent, [&](pugi::xml_node node) {
+        if (node.type() == pugi::node_element)
+            entries_.erase(node.internal_object());
+    });
 }
 
 } // namespace treskel

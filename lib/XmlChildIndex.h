@@ -1,8 +1,9 @@
 #pragma once
 
 // Finds the n-th child of a given name without walking all children of wide nodes: a parent
-// whose children are looked up past a short linear scan gets an index of its children by name,
-// kept up to date on appends and dropped on every other change of the tree.
+// whose children are looked up past a short linear scan gets an index of its children by name.
+// Appends and removals keep it up to date in O(log n); emptying or removing a node drops the
+// entries of the indexed nodes that go with it.
 
 #include <pugixml.hpp>
 
@@ -27,6 +28,11 @@ public:
 
     // The tree gained child as the last child of parent.
     void Appended(pugi::xml_node parent, pugi::xml_node child);
+    // child is about to be removed with everything below it.
+    void Removing(pugi::xml_node child);
+    // The children of parent are about to be removed: the entries of parent and of every
+    // element below it are dropped.
+    void Emptying(pugi::xml_node parent);
     // The tree changed in any other way.
     void Invalidate() { entries_.clear(); }
 
@@ -37,15 +43,30 @@ private:
             return std::hash<std::string_view>{}(text);
         }
     };
+    // The children of one name in document order. A removed child leaves an empty slot until
+    // most slots are empty; a Fenwick tree counts the filled slots, so that the n-th child and
+    // the children before a slot are found in O(log n).
+    struct Namesakes {
+        std::vector<pugi::xml_node_struct*> slots; // null where a child was removed
+        // The Fenwick tree, from index 1: node i counts the filled slots in
+        // (i - LowestBit(i), i]. Kept only while a slot is empty.
+        std::vector<std::size_t> counts;
+        std::size_t live = 0;
+
+        void Append(pugi::xml_node_struct* child);
+        void Clear(std::size_t slot);
+        std::size_t LiveBefore(std::size_t slot) const;
+        std::size_t SlotOfNth(std::size_t n) const; // n < live
+        void Compact();
+    };
     struct Entry {
-        std::unordered_map<std::string, std::vector<pugi::xml_node_struct*>, NameHash,
-                           std::equal_to<>>
-            byName;
-        std::unordered_map<pugi::xml_node_struct*, std::size_t> ordinal;
+        std::unordered_map<std::string, Namesakes, NameHash, std::equal_to<>> byName;
+        std::unordered_map<pugi::xml_node_struct*, std::size_t> slot; // child -> its slot
     };
 
     const Entry* Find(pugi::xml_node parent) const;
     const Entry& Build(pugi::xml_node parent);
+    static void Add(Entry& entry, pugi::xml_node child);
 
     std::unordered_map<pugi::xml_node_struct*, Entry> entries_;
 };

@@ -468,12 +468,12 @@ void XmlNode::RemoveChildren() {
         return;
     ++document_->impl_->changes;
     document_->impl_->source.ChildrenChanging(Tree(node_));
+    document_->impl_->childIndex.Emptying(Tree(node_));
     for (pugi::xml_node child = Tree(node_).first_child(); child;) {
         pugi::xml_node next = child.next_sibling();
         RemoveSubtree(child, document_->impl_->source);
         child = next;
     }
-    document_->impl_->childIndex.Invalidate();
 }
 
 void XmlNode::Remove() {
@@ -488,8 +488,8 @@ void XmlNode::Remove() {
         if (!parent)
             throw Exception("Cannot remove the document node");
         document_->impl_->source.ChildrenChanging(parent);
+        document_->impl_->childIndex.Removing(Tree(node_));
         RemoveSubtree(Tree(node_), document_->impl_->source);
-        document_->impl_->childIndex.Invalidate();
     }
     node_ = nullptr;
     attribute_ = nullptr;

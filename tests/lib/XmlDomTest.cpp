@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace treskel {
 namespace {
@@ -305,23 +308,86 @@ TEST(XmlDom, ElementsInANamespaceSurviveASaveAndAReload) {
                                     "</Family>\n");
 }
 
+// Lookups by name among the children of parent, and of every node below it, agree with a walk
+// over the children. The names the test gives are looked up also where no child has them: an
+// index left behind by a removed node would still find them.
+void ExpectLookupsByNameMatchAWalk(const XmlNode& parent) {
+    std::map<std::string, std::vector<XmlNode>> byName;
+    for (const char* name : {"a", "b", "c", "d", "x", "y", "none"})
+        byName[name];
+    for (XmlNode child = parent.FirstChild(); child; child = child.NextSibling())
+        byName[child.Name()].push_back(child);
+    for (const auto& [name, namesakes] : byName) {
+        SCOPED_TRACE(parent.Name() + " > " + name);
+        EXPECT_EQ(parent.CountChildrenNamed(name), namesakes.size());
+        for (std::size_t i = 0; i < namesakes.size(); ++i) {
+            EXPECT_EQ(parent.NthChildNamed(name, static_cast<int>(i)), namesakes[i]) << i;
+            EXPECT_EQ(namesakes[i].IndexAmongNamesakes(), i) << i;
+        }
+        EXPECT_FALSE(parent.NthChildNamed(name, static_cast<int>(namesakes.size())));
+        for (const XmlNode& child : namesakes)
+            ExpectLookupsByNameMatchAWalk(child);
+    }
+}
+
 TEST(XmlDom, WideNodesAreIndexedAndTheIndexFollowsEdits) {
     XmlDocument document;
     XmlNode root = document.DocumentNode().AppendElement("r");
-    for (int i = 0; i < 100; ++i)
-        root.AppendElement(i % 2 ? "odd" : "even");
-    EXPECT_EQ(root.CountChildrenNamed("odd"), 50u);
-    XmlNode last = root.NthChildNamed("odd", 49);
-    EXPECT_EQ(last, root.LastChild());
-    EXPECT_EQ(last.IndexAmongNamesakes(), 49u);
-    root.AppendElement("odd"); // appends keep the index
-    EXPECT_EQ(root.NthChildNamed("odd", 50), root.LastChild());
-    root.NthChildNamed("odd", 0).Remove(); // other edits drop it
-    EXPECT_EQ(root.NthChildNamed("odd", 49), root.LastChild());
-    EXPECT_EQ(root.LastChild().IndexAmongNamesakes(), 49u);
-    root.RemoveChildren();
-    EXPECT_FALSE(root.NthChildNamed("odd", 0));
-    EXPECT_EQ(root.CountChildrenNamed("odd"), 0u);
+    auto fill = [](XmlNode parent, int count, std::vector<std::string> names) {
+        for (int i = 0; i < count; ++i)
+            parent.AppendElement(names[static_cast<std::size_t>(i) % names.size()]);
+    };
+    // A holder of wide nodes, whose memory the next holder may take over once it is removed.
+    auto addHolder = [&](const std::string& childName) {
+        XmlNode holder = root.AppendElement("holder");
+        for (int i = 0; i < 30; ++i)
+            fill(holder.AppendElement("wide"), 40, {childName});
+        return holder;
+    };
+    fill(root, 100, {"a", "b", "c"});
+    XmlNode holder = addHolder("x");
+    fill(root, 100, {"a", "b", "c"});
+    XmlNode wide = root.NthChildNamed("b", 20);
+    fill(wide, 40, {"x", "y"});
+    const struct {
+        const char* what;
+        std::function<void()> edit;
+    } steps[] = {
+        {"built", [] {}},
+        {"first child removed", [&] { root.FirstChild().Remove(); }},
+        {"last child removed", [&] { root.LastChild().Remove(); }},
+        {"a middle child removed", [&] { root.NthChildNamed("a", 30).Remove(); }},
+        {"appended after removals",
+         [&] {
+             fill(root, 5, {"c", "a", "d"});
+         }},
+        {"most of one name removed",
+         [&] {
+             for (int i = static_cast<int>(root.CountChildrenNamed("c")) - 1; i > 0; --i)
+                 if (i % 5)
+                     root.NthChildNamed("c", i).Remove();
+         }},
+        {"a wide child emptied and filled again",
+         [&] {
+             wide.RemoveChildren();
+             fill(wide, 35, {"d"});
+         }},
+        {"a holder of wide nodes removed and another added",
+         [&] {
+             holder.Remove();
+             holder = addHolder("y");
+         }},
+        {"emptied and filled again",
+         [&] {
+             root.RemoveChildren();
+             fill(root, 50, {"c", "d"});
+         }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.edit();
+        ExpectLookupsByNameMatchAWalk(root);
+    }
 }
 
 TEST(XmlDom, ChangeCountGrowsOnlyWhenSomethingChanged) {
