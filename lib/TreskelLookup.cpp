@@ -283,6 +283,31 @@ XmlNode TTreskel::Lookup(const std::string& path, bool force) {
     }
 }
 
+int TTreskel::ForcedKind(const std::string& path) {
+    XmlNode current = FDocument->DocumentNode();
+    if (path == "/")
+        return kDocumentNode;
+    try {
+        RequireValidPath(path);
+        int kind = kDocumentNode;
+        SegmentReader segments(path);
+        while (!segments.AtEnd()) {
+            std::string segment = Trimmed(segments.Next());
+            if (segment.empty())
+                break; // a forced lookup ignores the rest
+            const bool attribute = segment.front() == '@';
+            if (current)
+                current = attribute ? ResolveAttribute(current, segment.substr(1), false)
+                                    : LocateForced(current, segment).found;
+            // Past the nodes that exist, each segment would be created.
+            kind = current ? current.Kind() : attribute ? kAttributeNode : kElementNode;
+        }
+        return kind;
+    } catch (const Exception&) {
+        return kNoNode;
+    }
+}
+
 XmlNode TTreskel::FindNode(const std::string& path) {
     return Lookup(path, false);
 }
