@@ -47,8 +47,9 @@ constexpr CommandInfo kCommands[] = {
 
 constexpr const char* kExitStatuses =
     "Exit status: 0 success; 1 a path given to get, path, ls, tree or xml does not resolve;\n"
-    "2 wrong usage; 3 a file that cannot be read, parsed or written; 4 an edit the document\n"
-    "refuses. A command that fails leaves the file as it was.";
+    "2 wrong usage, an invalid path included (an index that is not a whole number);\n"
+    "3 a file that cannot be read, parsed or written; 4 an edit the document refuses.\n"
+    "A command that fails leaves the file as it was.";
 
 constexpr const char* kScriptHelp =
     "A script holds one command per line, written as on the command line without the file:\n"
@@ -57,7 +58,10 @@ constexpr const char* kScriptHelp =
     "  rm My/Child[2]\n"
     "The context that \"//\" sets carries from line to line. Lines starting with # are\n"
     "comments. Words are quoted as in a shell; nothing else of a shell applies. The file is\n"
-    "saved once, at the end, when every line succeeded and the document changed.";
+    "saved once, at the end, when every line succeeded and the document changed.\n"
+    "When the document goes to standard output (FILE is -, -o -, or --dry-run), what the\n"
+    "lines print (get, ls, tree, xml, path) goes to standard error instead, so that standard\n"
+    "output holds the document alone.";
 
 void AddFile(CLI::App& command, Request& request, Source source) {
     if (source == Source::CommandLine)

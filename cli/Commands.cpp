@@ -28,6 +28,8 @@ Resolved Resolve(TTreskel& document, const std::string& path, ExitStatus status)
     XmlNode node;
     try {
         node = document.FindNode(expanded);
+    } catch (const InvalidPathError& error) {
+        throw Failure(kUsage, Describe(error));
     } catch (const Exception&) {
         // With RaiseErrors on a path that does not resolve throws; it is reported below.
     }
@@ -40,10 +42,13 @@ Resolved Resolve(TTreskel& document, const std::string& path, ExitStatus status)
     return {expanded, node};
 }
 
-// Runs an edit of the library; whatever the document refuses is a Failure (refused).
+// Runs an edit of the library; whatever the document refuses is a Failure (refused), and a
+// path that cannot be valid is wrong usage.
 template <class Edit> void Refusable(Edit&& edit) {
     try {
         edit();
+    } catch (const InvalidPathError& error) {
+        throw Failure(kUsage, Describe(error));
     } catch (const std::exception& error) {
         throw Failure(kRefused, Describe(error));
     }

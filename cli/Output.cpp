@@ -78,8 +78,9 @@ std::string Describe(const std::exception& error) {
         if (middle != std::string::npos) {
             std::string path = message.substr(kHead.size(), middle - kHead.size());
             std::string reason = message.substr(middle + kMiddle.size());
-            message =
-                "cannot reach \"" + path + "\": " + (reason == kMissing ? "no such node" : reason);
+            const bool invalid = dynamic_cast<const InvalidPathError*>(&error) != nullptr;
+            message = (invalid ? "invalid path \"" : "cannot reach \"") + path +
+                      "\": " + (reason == kMissing ? "no such node" : reason);
         }
     }
     return OneLine(message);

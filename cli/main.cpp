@@ -17,20 +17,20 @@ namespace {
 
 // Runs a run request: the script against the document, then the result written where it
 // belongs. In place, the file is saved only when the document changed; a named output (-o,
-// or standard output when the document came from there) always receives the result.
+// or standard output when the document came from there) always receives the result. When the
+// result goes to standard output, what the script's lines print goes to standard error, so
+// that standard output holds the document alone.
 void PerformRun(TTreskel& document, const Request& request, std::ostream& out) {
+    const std::string destination = request.dryRun            ? std::string("-")
+                                    : !request.output.empty() ? request.output
+                                                              : request.file;
     std::string script = ReadText(request.script);
     LoadDocument(document, request.file);
-    ScriptOutcome outcome = RunScript(document, script, ShownName(request.script), out);
-    if (request.dryRun) {
-        WriteDocument(document, "-", out);
-    } else if (!request.output.empty()) {
-        WriteDocument(document, request.output, out);
-    } else if (request.file == "-") {
-        WriteDocument(document, "-", out);
-    } else if (outcome.edited && document.Document().SaveToXML() != outcome.before) {
-        WriteDocument(document, request.file, out);
-    }
+    std::ostream& printed = destination == "-" ? std::cerr : out;
+    ScriptOutcome outcome = RunScript(document, script, ShownName(request.script), printed);
+    if (request.dryRun || !request.output.empty() || request.file == "-" ||
+        (outcome.edited && document.Document().SaveToXML() != outcome.before))
+        WriteDocument(document, destination, out);
 }
 
 void Perform(Request& request, std::ostream& out) {

@@ -5,12 +5,12 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
-#include <QScopeGuard>
 
 namespace treskel::editor {
 namespace {
 
-const QString kFileFilter = QStringLiteral("XML File (*.xml);;Any File (*.*)");
+// "*" and not "*.*", which would hide files without an extension.
+const QString kFileFilter = QStringLiteral("XML File (*.xml);;Any File (*)");
 
 bool IsEnter(int key) {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
@@ -102,13 +102,7 @@ void TfrmTreskelEditor::mniPasteClick() {
     Handle([this] {
         const std::string text = QGuiApplication::clipboard()->text().toStdString();
         RequireXml(text);
-        Edit([&] {
-            // What the paste cannot copy (elements or attributes into an attribute) is
-            // reported rather than dropped in silence.
-            FTreskel->SetRaiseErrors(true);
-            const auto quiet = qScopeGuard([this] { FTreskel->SetRaiseErrors(false); });
-            FTreskel->PasteXML(PathText(), text);
-        });
+        Edit([&] { FTreskel->PasteXML(PathText(), text); });
     });
 }
 

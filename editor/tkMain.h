@@ -6,6 +6,7 @@
 #include "ErrorHandler.h"
 #include "Treskel.h"
 
+#include <QScopeGuard>
 #include <QWidget>
 
 #include <memory>
@@ -80,11 +81,19 @@ private:
     template <class Work> void Handle(Work&& work) {
         gui::RunHandler(FDialogs, this, std::forward<Work>(work));
     }
-    // Runs an edit of the document, then rebuilds the tree even when the edit failed half-way:
-    // tree items refer to nodes without holding them, so none may outlive a change.
+    // Runs an edit of the document with the library's errors raised, so that a refused edit
+    // shows its reason, then rebuilds the tree even when the edit failed half-way: tree items
+    // refer to nodes without holding them, so none may outlive a change. The window counts as
+    // modified only when the document really changed.
     template <class Work> void Edit(Work&& work) {
-        Handle(std::forward<Work>(work));
-        SetModified(true);
+        const auto changes = FTreskel->Document().ChangeCount();
+        Handle([&] {
+            FTreskel->SetRaiseErrors(true);
+            const auto quiet = qScopeGuard([this] { FTreskel->SetRaiseErrors(false); });
+            std::forward<Work>(work)();
+        });
+        if (FTreskel->Document().ChangeCount() != changes)
+            SetModified(true);
         Handle([this] { RefreshTree(); });
     }
 

@@ -16,7 +16,12 @@ void RunHandler(Dialogs& dialogs, QWidget* parent, Handler&& handler) noexcept {
     try {
         std::forward<Handler>(handler)();
     } catch (const std::exception& error) {
-        dialogs.ShowError(parent, QString::fromStdString(error.what()));
+        // The library ends a line of a wrapped message with a lone carriage return; the box
+        // shows it as a line break.
+        QString text = QString::fromStdString(error.what());
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        dialogs.ShowError(parent, text);
     } catch (...) {
         dialogs.ShowError(parent, QStringLiteral("An unknown error occurred."));
     }

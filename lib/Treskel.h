@@ -102,6 +102,9 @@ private:
     void ResetState();
     // The walk shared by FindNode and ForceNode.
     XmlNode Lookup(const std::string& path, bool force);
+    // The kind of node that ForceNode(path) gives, found or created, without creating anything;
+    // kNoNode for an invalid path.
+    int ForcedKind(const std::string& path);
 
     std::unique_ptr<XmlDocument> FDocument;
     std::string FCurrentPath;

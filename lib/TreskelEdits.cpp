@@ -42,6 +42,38 @@ bool CarriesContent(const XmlNode& node) {
     return kind == kElementNode || kind == kProcessingInstructionNode || kind == kDocumentNode;
 }
 
+// What a node of a kind that holds neither attributes nor child nodes is called in messages.
+std::string KindName(int kind) {
+    switch (kind) {
+    case kAttributeNode:
+        return "an attribute";
+    case kTextNode:
+        return "a text node";
+    case kCDataNode:
+        return "a CDATA section";
+    case kProcessingInstructionNode:
+        return "a processing instruction";
+    case kCommentNode:
+        return "a comment";
+    default:
+        return "the document type";
+    }
+}
+
+// Only the document node and elements hold attributes and child nodes; any other target takes
+// at most the text of a text element. A root that carries more is refused here, before the
+// paste empties or creates anything.
+void RequireRoomFor(const XmlNode& root, int targetKind, const std::string& path) {
+    if (!root || targetKind == kNoNode || targetKind == kElementNode || targetKind == kDocumentNode)
+        return;
+    bool textOnly = !root.FirstAttribute();
+    for (XmlNode child = root.FirstChild(); child && textOnly; child = child.NextSibling())
+        textOnly = child.Kind() != kElementNode && child.Kind() != kProcessingInstructionNode;
+    if (!textOnly)
+        throw Exception("Cannot paste \"" + root.Name() + "\" onto \"" + path + "\": " +
+                        KindName(targetKind) + " takes only text, not attributes or elements");
+}
+
 } // namespace
 
 void CopyChildNodes(const XmlNode& source, const XmlNode& target) {
@@ -99,6 +131,7 @@ void TTreskel::AssignNode(const XmlNode& source, const std::string& path) {
     XmlNode from;
     if (CarriesContent(source))
         from = source.Document() == FDocument.get() ? CopyAside(source, scratch) : source;
+    RequireRoomFor(from, ForcedKind(expanded), expanded);
     SetNodeEmpty(expanded);
     XmlNode target = GetNode(expanded);
     if (!target)
@@ -115,9 +148,11 @@ void TTreskel::AssignNode(const XmlNode& source, const std::string& path) {
 void TTreskel::PasteXML(const std::string& path, const std::string& text) {
     guard::Switched(FRaiseErrors, [&] {
         const std::string expanded = ExpandPath(path);
-        // Parse before touching the target: text that is not XML changes nothing.
+        // Parse and check before touching the target: text that is not XML, or that the
+        // target cannot hold, changes nothing.
         XmlDocument pasted;
         pasted.LoadFromXML(text);
+        RequireRoomFor(pasted.DocumentElement(), ForcedKind(expanded), expanded);
         SetNodeEmpty(expanded);
         XmlNode target = GetNode(expanded);
         if (!target)

@@ -78,7 +78,42 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{{"empty", "family.xml", "/Family/My/Child[-1]"}, 4, "no such node"},
         FailureCase{{"rm", "family.xml", "/"}, 4, "document node cannot be removed"},
         FailureCase{{"rm", "family.xml", "/Family/Aunt"}, 4, "\"/Family/Aunt\" does not resolve"},
+        FailureCase{{"paste", "family.xml", "/Family/My/@Age", "<Age><x/></Age>"},
+                    4,
+                    "Cannot paste \"Age\" onto \"/Family/My/@Age\": an attribute takes only text"},
         FailureCase{{"paste", "family.xml", "/Family/Mother", "<M>"}, 4, "Cannot parse"}));
+
+// A path that cannot be valid is wrong usage, whichever command it is given to; the message
+// names the segment and what is wrong with it.
+INSTANTIATE_TEST_SUITE_P(
+    InvalidPaths, FailingCommands,
+    ::testing::Values(
+        FailureCase{{"get", "family.xml", "/Family/Father", "/Family/My/Child[abc]"},
+                    2,
+                    "family.xml: invalid path \"/Family/My/Child[abc]\": \"Child[abc]\": the "
+                    "index \"abc\" is not a whole number"},
+        FailureCase{{"ls", "family.xml", "/Family/My/Child[1.9]"},
+                    2,
+                    "\"Child[1.9]\": the index \"1.9\" is not a whole number"},
+        FailureCase{{"xml", "family.xml", "/Family/My/Child[2147483648]"},
+                    2,
+                    "the index \"2147483648\" is too large (the largest is 2147483647)"},
+        FailureCase{{"tree", "family.xml", "/Family/My/Child[]"}, 2, "the brackets hold no index"},
+        FailureCase{{"path", "family.xml", "/Family//My/Child[last()]"},
+                    2,
+                    "invalid path \"/Family/My/Child[last()]\""},
+        FailureCase{{"set", "family.xml", "/Family/Aunt/Child[x]", "1"},
+                    2,
+                    "invalid path \"/Family/Aunt/Child[x]\""},
+        FailureCase{{"rm", "family.xml", "/Family/My/Child[@name=\"x\"]"},
+                    2,
+                    "the index \"@name=\"x\"\" is not a whole number"},
+        FailureCase{{"empty", "family.xml", "/Family/My/Child[1]x[2]"},
+                    2,
+                    "\"x\" stands between two indexes"},
+        FailureCase{{"paste", "family.xml", "/Family/Aunt[one]/Son", "<a/>"},
+                    2,
+                    "invalid path \"/Family/Aunt[one]/Son\""}));
 
 TEST(Help, EveryCommandHasHelpWithAnExample) {
     TempDir dir;
@@ -95,6 +130,9 @@ TEST(Help, EveryCommandHasHelpWithAnExample) {
                   std::string::npos)
             << command;
     }
+    EXPECT_NE(RunTool(dir.Path(), {"run", "--help"}).out.find("goes to standard error"),
+              std::string::npos);
+    EXPECT_NE(top.out.find("2 wrong usage, an invalid path included"), std::string::npos);
     ToolResult version = RunTool(dir.Path(), {"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, TRESKEL_VERSION "\n");

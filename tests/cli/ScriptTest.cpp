@@ -108,12 +108,45 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Script, DryRunPrintsTheResultAndSavesNothing) {
     FamilyDir dir;
-    ToolResult result = dir.Run({"run", "--dry-run", "family.xml", "-"},
-                                "set /Family/Father Bo\nget /Family/Father\n");
+    ToolResult result = dir.Run({"run", "--dry-run", "family.xml", "-"}, "set /Family/Father Bo\n");
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(ReadFile(dir.Family()), FamilyDir::Original());
-    ASSERT_EQ(result.out.rfind("Bo\n<?xml", 0), 0u) << result.out;
-    EXPECT_EQ(dir.Run({"get", "-", "/Family/Father"}, result.out.substr(3)).out, "Bo\n");
+    EXPECT_EQ(dir.Run({"get", "-", "/Family/Father"}, result.out).out, "Bo\n");
+}
+
+// When the document goes to standard output, what the script's lines print goes to standard
+// error, so that standard output holds the document alone and can be read again.
+TEST(Script, ReadLinesNeverMixWithADocumentOnStandardOutput) {
+    const std::string script = "set /Family/Father Bo\n"
+                               "get /Family/Father\n"
+                               "path /Family//Uncle\n"
+                               "ls Uncle\n"
+                               "tree /Family/My/Wife\n"
+                               "xml /Family/Father\n";
+    const std::string printed = "Bo\n"
+                                "/Family/Uncle\n"
+                                "@Age = '35'\n@Sex = 'Male'\nWife = 'Brisa'\n"
+                                "@Age = '23'\n"
+                                "<Father>Bo</Father>\n";
+    FamilyDir dir;
+    WriteFile(dir.File("edit.txt"), script);
+    ToolResult saved = dir.Run({"run", "family.xml", "edit.txt", "-o", "result.xml"});
+    ASSERT_EQ(saved.status, 0) << saved.err;
+    EXPECT_EQ(saved.out, printed); // a file receives the document: the lines print as usual
+    const std::string document = ReadFile(dir.File("result.xml"));
+
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"run", "--dry-run", "family.xml", "edit.txt"},
+             {"run", "family.xml", "edit.txt", "-o", "-"},
+             {"run", "-", "edit.txt"},
+         }) {
+        SCOPED_TRACE(Joined(args));
+        ToolResult result = dir.Run(args, FamilyDir::Original());
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out, document);
+        EXPECT_EQ(result.err, printed);
+        EXPECT_EQ(ReadFile(dir.Family()), FamilyDir::Original());
+    }
 }
 
 // A file written otherwise than the tool writes it (here indented by spaces) shows whether it

@@ -233,11 +233,111 @@ private slots:
         QCOMPARE(editor->SelectedCaptions(), (QStringList{"Family", "My", "@Name = 'Orvald'"}));
         QCOMPARE(editor->dialogs.errors, QStringList{});
 
-        // Attributes and elements do not fit into an attribute: the failure is shown.
+        // Attributes and elements do not fit into an attribute: the paste is refused before
+        // the attribute is emptied, and says why.
         editor->Command({"Family", "My", "Wife = 'Cat'"}, "mniCopy");
         editor->Command({"Family", "My", "@Name = 'Orvald'"}, "mniPaste");
-        QCOMPARE(editor->dialogs.errors.size(), 1);
+        QCOMPARE(editor->dialogs.errors,
+                 QStringList{"Cannot paste \"Wife\" onto \"/Family/My/@Name\": an attribute "
+                             "takes only text, not attributes or elements"});
+        QCOMPARE(editor->SelectedCaptions(), (QStringList{"Family", "My", "@Name = 'Orvald'"}));
         QVERIFY(editor->Item({"Family", "My", "Wife = 'Cat'"}));
+    }
+
+    // A refused edit shows why in an error box and leaves the document, and the window
+    // unmodified; the fields then show what the refresh selects.
+    void refusedEditsSayWhy_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("text"); // the value field, or the clipboard for a paste
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("shownPath");
+        const QString invalidIndex =
+            QStringLiteral("\"Child[abc]\": the index \"abc\" is not a whole number");
+        QTest::newRow("path: invalid index")
+            << "path"
+            << "/Family/My/Child[abc]"
+            << "x"
+            << "讀取 XML Node \"/Family/My/Child[abc]\" 時發生錯誤: \n" + invalidIndex << "/";
+        QTest::newRow("path: second root element") << "path"
+                                                   << "/Aunt"
+                                                   << "x"
+                                                   << "a document has one root element"
+                                                   << "/";
+        QTest::newRow("path: invalid name") << "path"
+                                            << "/Family/bad name"
+                                            << "x"
+                                            << "\"bad name\" is not a valid XML"
+                                            << "/";
+        QTest::newRow("value: element with children")
+            << "value"
+            << "/Family/My"
+            << "x"
+            << "Cannot set the value of element \"My\": it holds element children"
+            << "/Family/My";
+        QTest::newRow("value: invalid index") << "value"
+                                              << "/Family/My/Child[abc]/@Age"
+                                              << "x" << invalidIndex << "/";
+        QTest::newRow("paste: invalid index") << "paste"
+                                              << "/Family/My/Child[abc]"
+                                              << "<a/>" << invalidIndex << "/";
+        QTest::newRow("paste: attribute") << "paste"
+                                          << "/Family/My/@Name"
+                                          << "<Wife Age=\"23\">Cat</Wife>"
+                                          << "an attribute takes only text"
+                                          << "/Family/My/@Name";
+        QTest::newRow("empty: invalid index") << "empty"
+                                              << "/Family/My/Child[abc]"
+                                              << "" << invalidIndex << "/";
+        QTest::newRow("erase: invalid index") << "erase"
+                                              << "/Family/My/Child[abc]"
+                                              << "" << invalidIndex << "/";
+    }
+    void refusedEditsSayWhy() {
+        QFETCH(QString, command);
+        QFETCH(QString, path);
+        QFETCH(QString, text);
+        QFETCH(QString, reason);
+        const QString before = editor->DocumentXml();
+        if (command == "path") {
+            editor->NodeText()->setText(text);
+            editor->Enter(editor->XPath(), path);
+        } else if (command == "value") {
+            editor->XPath()->setText(path);
+            editor->Enter(editor->NodeText(), text);
+        } else {
+            // The menu's commands act on the path field as typed.
+            EditorHarness::SetClipboard(text);
+            editor->XPath()->setText(path);
+            const char* item = command == "paste"   ? "mniPaste"
+                               : command == "empty" ? "mniNodeSetEmpty"
+                                                    : "mniEraseNode";
+            editor->MenuItem(item)->trigger();
+        }
+
+        QCOMPARE(editor->dialogs.errors.size(), 1);
+        const QString error = editor->dialogs.errors.first();
+        QVERIFY2(error.contains(reason), qPrintable(error));
+        QVERIFY2(!error.contains('\r'), qPrintable(error));
+        QTEST(editor->XPath()->text(), "shownPath");
+        QCOMPARE(editor->DocumentXml(), before);
+        QVERIFY(!editor->window->isWindowModified());
+        QVERIFY(editor->window->close()); // nothing to save, nothing asked
+        QCOMPARE(editor->dialogs.questions, QStringList{});
+    }
+
+    void editsThatChangeNothingLeaveTheWindowUnmodified() {
+        // The values that are there already, and an erase that erases nothing.
+        editor->XPath()->setText(QStringLiteral("/Family/Father"));
+        editor->Enter(editor->NodeText(), QStringLiteral("Orvald"));
+        editor->XPath()->setText(QStringLiteral("/Family/Uncle/@Age"));
+        editor->Enter(editor->NodeText(), QStringLiteral("35"));
+        editor->Command({"Family", "My", "Wife = 'Cat'", "@Age = '23'"}, "mniEraseNode");
+        QVERIFY(!editor->window->isWindowModified());
+        QCOMPARE(editor->dialogs.errors, QStringList{});
+
+        editor->Command({"Family", "My", "@Age = '25'"}, "mniNodeSetEmpty");
+        QVERIFY(editor->window->isWindowModified());
     }
 
     void nodeSetEmpty() {
@@ -262,21 +362,26 @@ private slots:
         QTest::addColumn<QStringList>("selected");
         QTest::addColumn<QString>("shownPath");
         QTest::addColumn<QStringList>("itemsOfSelected");
+        QTest::addColumn<bool>("changed"); // the window is marked modified only then
         QTest::newRow("namesake") << QStringList{"Family", "My", "Child[1] = 'Mickey Mouse'"}
                                   << QStringList{"Family", "My"} << "/Family/My"
                                   << QStringList{"@Name = 'Mouse'", "@Age = '25'", "Wife = 'Cat'",
-                                                 "Child = 'Mouse II'", "Child[1] = 'Donald Duck'"};
+                                                 "Child = 'Mouse II'", "Child[1] = 'Donald Duck'"}
+                                  << true;
         QTest::newRow("attribute stays")
             << QStringList{"Family", "Uncle", "@Sex = 'Male'"} << QStringList{"Family", "Uncle"}
-            << "/Family/Uncle" << QStringList{"@Age = '35'", "@Sex = 'Male'", "Wife = 'Brisa'"};
+            << "/Family/Uncle" << QStringList{"@Age = '35'", "@Sex = 'Male'", "Wife = 'Brisa'"}
+            << false;
         QTest::newRow("document node stays")
-            << QStringList{} << QStringList{} << "/" << QStringList{"xml", "Family"};
+            << QStringList{} << QStringList{} << "/" << QStringList{"xml", "Family"} << false;
         QTest::newRow("document element")
-            << QStringList{"Family"} << QStringList{} << "/" << QStringList{"xml"};
+            << QStringList{"Family"} << QStringList{} << "/" << QStringList{"xml"} << true;
     }
     void eraseNode() {
         QFETCH(QStringList, item);
+        QFETCH(bool, changed);
         editor->Command(item, "mniEraseNode");
+        QCOMPARE(editor->window->isWindowModified(), changed);
         QTEST(editor->SelectedCaptions(), "selected");
         QTEST(editor->XPath()->text(), "shownPath");
         QTEST(EditorHarness::Captions(editor->Tree()->SelectedItem()), "itemsOfSelected");

@@ -61,8 +61,9 @@ private slots:
 
         QCOMPARE(editor->dialogs.openRequests.size(), 1);
         QCOMPARE(editor->dialogs.openRequests[0].title, QStringLiteral("Load XML File"));
+        // "*", not "*.*": files without an extension must show too.
         QCOMPARE(editor->dialogs.openRequests[0].filter,
-                 QStringLiteral("XML File (*.xml);;Any File (*.*)"));
+                 QStringLiteral("XML File (*.xml);;Any File (*)"));
         QCOMPARE(editor->dialogs.openRequests[0].preset, QString());
         QCOMPARE(editor->FileName()->text(), treskel::test::FamilyFile());
         // The selection follows the path field.
@@ -136,7 +137,7 @@ private slots:
         QCOMPARE(editor->dialogs.saveRequests.size(), 1);
         QCOMPARE(editor->dialogs.saveRequests[0].title, QStringLiteral("Save XML File"));
         QCOMPARE(editor->dialogs.saveRequests[0].filter,
-                 QStringLiteral("XML File (*.xml);;Any File (*.*)"));
+                 QStringLiteral("XML File (*.xml);;Any File (*)"));
         QCOMPARE(editor->dialogs.saveRequests[0].preset, treskel::test::FamilyFile());
         QCOMPARE(editor->FileName()->text(), target); // no extension added
         QVERIFY(!editor->window->isWindowModified());

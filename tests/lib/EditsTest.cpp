@@ -136,9 +136,60 @@ TEST_F(EditsTest, EditsExpandTheirPathOnce) {
 }
 
 TEST_F(EditsTest, RefusedCopiesReachTheCallerOfUnguardedEdits) {
-    // Attributes cannot be copied onto an attribute, nor elements put under one.
+    // Attributes cannot be copied onto an attribute, nor elements put under one; the attribute
+    // is refused before it is emptied.
+    const std::string before = Saved();
     EXPECT_THROW(treskel.AssignNode(treskel.FindNode("/Family/My"), "/Family/My/@Age"), Exception);
     EXPECT_NO_THROW(treskel.PasteXML("/Family/My/@Age", "<x a=\"1\"/>"));
+    EXPECT_EQ(Saved(), before);
+}
+
+// A target that holds neither attributes nor child nodes takes only the text of a text
+// element. Anything more is refused before the target is emptied or created.
+TEST_F(EditsTest, PastesTheTargetCannotHoldChangeNothing) {
+    treskel.LoadFromXML("<r a=\"1\"><?pi data?><t>text</t></r>");
+    struct Case {
+        const char* path;
+        const char* text;
+        const char* reason; // after: Cannot paste "ROOT" onto "PATH":
+    };
+    const Case cases[] = {
+        {"/r/@a", "<x b=\"2\"/>", "an attribute takes only text, not attributes or elements"},
+        {"/r/@a", "<x><y/></x>", "an attribute takes only text, not attributes or elements"},
+        {"/r/@a", "<x><?pi y?></x>", "an attribute takes only text, not attributes or elements"},
+        {"/r/@a", "<x b=\"2\">text</x>",
+         "an attribute takes only text, not attributes or elements"},
+        {"/r/@new", "<x b=\"2\"/>", "an attribute takes only text, not attributes or elements"},
+        {"/r/n/@new", "<x><y/></x>", "an attribute takes only text, not attributes or elements"},
+        {"/r/pi", "<x><y/></x>",
+         "a processing instruction takes only text, not attributes or "
+         "elements"},
+        {"/r/t/#text", "<x b=\"2\"/>", "a text node takes only text, not attributes or elements"},
+    };
+    const std::string before = Saved();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + c.text);
+        treskel.SetRaiseErrors(false);
+        EXPECT_NO_THROW(treskel.PasteXML(c.path, c.text));
+        EXPECT_EQ(Saved(), before);
+
+        treskel.SetRaiseErrors(true);
+        try {
+            treskel.PasteXML(c.path, c.text);
+            ADD_FAILURE() << "expected an error";
+        } catch (const Exception& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      std::string("Cannot paste \"x\" onto \"") + c.path + "\": " + c.reason);
+        }
+        EXPECT_EQ(Saved(), before);
+    }
+
+    // What they can hold they take: a text element's text, or nothing from an empty element.
+    treskel.PasteXML("/r/@a", "<x>2</x>");
+    treskel.PasteXML("/r/pi", "<x>other</x>");
+    EXPECT_EQ(Xml("/r"), "<r a=\"2\">\n\t<?pi other?>\n\t<t>text</t>\n</r>");
+    treskel.PasteXML("/r/@a", "<x/>");
+    EXPECT_EQ(Xml("/r/@a"), "a=\"\"");
 }
 
 TEST_F(EditsTest, CopiesWithinOneDocumentTakeTheSourceAsItWas) {

@@ -242,6 +242,9 @@ TEST(HostileInput, AbsurdIndexesAndNulBytesInPathsAndValues) {
     const Case cases[] = {
         {"largest index, read", [&] { treskel.GetValue("/Family/My/Child[2147483647]"); }},
         {"largest index, write", [&] { treskel.SetValue("/Family/My/Child[2147483647]", 1); }},
+        {"index beyond an int, read", [&] { treskel.GetValue("/Family/My/Child[2147483648]"); }},
+        {"index beyond an int, write",
+         [&] { treskel.SetValue("/Family/New/Child[2147483648]", 1); }},
         {"negative index, write", [&] { treskel.SetValue("/Family/My/Child[-1]", 1); }},
         {"NUL in an element name", [&] { treskel.SetValue("/Family/Fa" + nul + "ther", 1); }},
         {"NUL in an attribute name", [&] { treskel.SetValue("/Family/@A" + nul, 1); }},
@@ -261,7 +264,8 @@ TEST(HostileInput, AbsurdIndexesAndNulBytesInPathsAndValues) {
     }
     treskel.SetRaiseErrors(false);
     EXPECT_EQ(treskel.GetValue("/Family/Fa" + nul + "ther"), Variant(""));
-    EXPECT_EQ(treskel.GetValue("/Family/My/Child[2147483648]"), Variant("Mouse II"));
+    // An index beyond a 32-bit int is no index at all, not the first child.
+    EXPECT_EQ(treskel.GetValue("/Family/My/Child[2147483648]"), Variant(""));
     EXPECT_EQ(treskel.GetValue("/Family/My/Child[-1]"), Variant(""));
 }
 

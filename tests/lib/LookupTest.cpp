@@ -32,13 +32,15 @@ TEST_F(LookupTest, FindNodeResolvesPaths) {
         {"/Family/My/Child[0]", kElementNode, "Child", "Mouse II"},
         {"/Family/My/Child[2]", kElementNode, "Child", "Donald Duck"},
         {"/Family/My/Child [1]", kElementNode, "Child", "Mickey Mouse"},
-        {"/Family/My/Child[x]", kElementNode, "Child", "Mouse II"},
+        {"/Family/My/Child[ 1 ]", kElementNode, "Child", "Mickey Mouse"},
+        {"/Family/My/Child[+1]", kElementNode, "Child", "Mickey Mouse"},
+        {"/Family/My/Child[1][2]", kElementNode, "Child", "Donald Duck"},
         {"/Family/My/Child[3]", kNoNode, "", ""},
         {"/Family/My/Child[-1]", kNoNode, "", ""},
         {"/Family/My/Child[1]x", kNoNode, "", ""},
-        {"/Family/My/Child[99999999999]", kElementNode, "Child", "Mouse II"},
         {"/Family/My/@Age", kAttributeNode, "Age", "25"},
         {"/Family/My/@Age[5]", kAttributeNode, "Age", "25"},
+        {"/Family/My/@Age[abc]", kAttributeNode, "Age", "25"},
         {"/Family/My/@Age/x", kNoNode, "", ""},
         {"/Family/My/@Age/@x", kNoNode, "", ""},
         {"/family", kNoNode, "", ""},
@@ -68,8 +70,9 @@ TEST_F(LookupTest, ForceNodeFindsWhatExistsAndCreatesWhatIsMissing) {
     EXPECT_EQ(treskel.ForceNode("/Family/"), treskel.FindNode("/Family"));
     EXPECT_EQ(treskel.ForceNode("/"), treskel.FindNode(""));
     EXPECT_EQ(treskel.ForceNode(""), treskel.FindNode("/"));
-    // Child[1]x is Child[1]; @Age[3] is Age.
+    // Child[1]x is Child[1]; @Age[3] is Age; blanks around an index go.
     EXPECT_EQ(treskel.ForceNode("/Family/My/Child[1]x"), treskel.FindNode("/Family/My/Child[1]"));
+    EXPECT_EQ(treskel.ForceNode("/Family/My/Child[ 2 ]"), treskel.FindNode("/Family/My/Child[2]"));
     EXPECT_EQ(treskel.ForceNode("/Family/My/@Age[3]"), treskel.FindNode("/Family/My/@Age"));
     // A blank segment ends a forced walk at the node reached so far.
     EXPECT_EQ(treskel.ForceNode("/Family/ /My"), treskel.FindNode("/Family"));
@@ -133,6 +136,65 @@ TEST_F(LookupTest, FailuresAreSilentUnlessErrorsAreRaised) {
     }
     // A blank segment is not an error, even now.
     EXPECT_NO_THROW(EXPECT_FALSE(treskel.FindNode("/Family/ /My")));
+}
+
+// Bracket text that is not a whole number makes the whole path invalid: no lookup reads or
+// creates anything, also through the segments before the one at fault, and with errors raised
+// the message names the segment and what is wrong with it.
+TEST_F(LookupTest, IndexesThatAreNotWholeNumbersAreRefusedAndCreateNothing) {
+    struct Case {
+        std::string path;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"/Family/My/Child[abc]", "\"Child[abc]\": the index \"abc\" is not a whole number"},
+        {"/Family/My/Child[1.9]", "\"Child[1.9]\": the index \"1.9\" is not a whole number"},
+        {"/Family/My/Child[last()]",
+         "\"Child[last()]\": the index \"last()\" is not a whole number"},
+        {"/Family/My/Child[@name=\"x\"]",
+         "\"Child[@name=\"x\"]\": the index \"@name=\"x\"\" is not a whole number"},
+        {"/Family/My/Child[0x1]", "\"Child[0x1]\": the index \"0x1\" is not a whole number"},
+        {"/Family/My/Child[+-1]", "\"Child[+-1]\": the index \"+-1\" is not a whole number"},
+        {"/Family/My/Child[2147483648]",
+         "\"Child[2147483648]\": the index \"2147483648\" is too large (the largest is "
+         "2147483647)"},
+        {"/Family/My/Child[-2147483649]",
+         "\"Child[-2147483649]\": the index \"-2147483649\" is too small (the smallest is "
+         "-2147483648)"},
+        {"/Family/My/Child[]", "\"Child[]\": the brackets hold no index"},
+        {"/Family/My/Child[ ]", "\"Child[ ]\": the brackets hold no index"},
+        {"/Family/My/Child[1][x]", "\"Child[1][x]\": the index \"x\" is not a whole number"},
+        {"/Family/My/Child[[1]]", "\"Child[[1]]\": the index \"[1\" is not a whole number"},
+        {"/Family/My/Child[1]x[2]", "\"Child[1]x[2]\": \"x\" stands between two indexes"},
+        {"/Family/My/Child[1", "\"Child[1\": \"[\" is not closed"},
+        {"/Family/My/Child]", "\"Child]\": \"]\" closes no \"[\""},
+        // Segments before the invalid one would be created by a forced lookup; none is.
+        {"/Family/Aunt/Son/Child[x]", "\"Child[x]\": the index \"x\" is not a whole number"},
+        {"/Family/Aunt[one]/Son", "\"Aunt[one]\": the index \"one\" is not a whole number"},
+        // Every segment counts, also one after a blank segment that ends a forced walk.
+        {"/Family/ /Child[x]", "\"Child[x]\": the index \"x\" is not a whole number"},
+    };
+    const std::string before = treskel.Document().SaveToXML();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        treskel.SetRaiseErrors(false);
+        EXPECT_FALSE(treskel.FindNode(c.path));
+        EXPECT_FALSE(treskel.ForceNode(c.path));
+        EXPECT_FALSE(treskel.GetNode(c.path));
+        EXPECT_EQ(treskel.Document().SaveToXML(), before);
+
+        treskel.SetRaiseErrors(true);
+        const std::string message = "讀取 XML Node \"" + c.path + "\" 時發生錯誤: \r" + c.reason;
+        for (bool force : {false, true}) {
+            try {
+                force ? treskel.ForceNode(c.path) : treskel.FindNode(c.path);
+                ADD_FAILURE() << "expected an error, force " << force;
+            } catch (const InvalidPathError& error) {
+                EXPECT_EQ(std::string(error.what()), message);
+            }
+        }
+        EXPECT_EQ(treskel.Document().SaveToXML(), before);
+    }
 }
 
 TEST_F(LookupTest, AnIndexThatWouldAppendTooManyElementsIsRefused) {

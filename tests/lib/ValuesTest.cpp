@@ -45,6 +45,7 @@ TEST_F(ValuesTest, ReadsValuesAndCreatesNothing) {
         {"/", ""},
         {"/xml", ""},
         {"/xml/@version", "1.0"},
+        {"/Family/My/Child[2147483648]", ""},
     };
     const std::string before = Saved();
     for (const Case& c : cases) {
@@ -115,8 +116,9 @@ TEST_F(ValuesTest, WritesCreateWhatIsMissing) {
 
 TEST_F(ValuesTest, RefusedWritesChangeNothingAndReportOnlyWhenAsked) {
     const std::string before = Saved();
-    const char* const refused[] = {"/Family/My", "/@Age", "/Family/My/@Age[2]", "/Other",
-                                   "/Family/bad name"};
+    const char* const refused[] = {"/Family/My",         "/@Age",
+                                   "/Family/My/@Age[2]", "/Other",
+                                   "/Family/bad name",   "/Family/Aunt/Child[abc]/@Age"};
     for (const char* path : refused) {
         SCOPED_TRACE(path);
         EXPECT_NO_THROW(treskel.SetValue(path, "x"));
