@@ -187,7 +187,7 @@ TEST_F(EditsTest, PastesTheTargetCannotHoldChangeNothing) {
     // What they can hold they take: a text element's text, or nothing from an empty element.
     treskel.PasteXML("/r/@a", "<x>2</x>");
     treskel.PasteXML("/r/pi", "<x>other</x>");
-    EXPECT_EQ(Xml("/r"), "<r a=\"2\">\n\t<?pi other?>\n\t<t>text</t>\n</r>");
+    EXPECT_EQ(Xml("/r"), "<r a=\"2\"><?pi other?><t>text</t></r>");
     treskel.PasteXML("/r/@a", "<x/>");
     EXPECT_EQ(Xml("/r/@a"), "a=\"\"");
 }
