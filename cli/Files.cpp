@@ -45,6 +45,21 @@ void LoadDocument(TTreskel& document, const std::string& name) {
     }
 }
 
+void EditRecord::BeforeEdit(TTreskel& document) {
+    if (edited_)
+        return;
+    edited_ = true;
+    changeCount_ = document.Document().ChangeCount();
+    before_ = document.Document().SaveToXML();
+}
+
+bool EditRecord::Changed(TTreskel& document) const {
+    // The count tells cheaply when nothing was touched; the text, when something was but is as
+    // it was.
+    return edited_ && document.Document().ChangeCount() != changeCount_ &&
+           document.Document().SaveToXML() != before_;
+}
+
 void WriteDocument(TTreskel& document, const std::string& name, std::ostream& out) {
     if (!document.Document().DocumentElement())
         throw Failure(kRefused, "the document would have no root element, and without one it "

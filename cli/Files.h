@@ -2,6 +2,7 @@
 
 // Reading and writing what the command line names: files, or the standard streams for "-".
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 
@@ -21,6 +22,22 @@ std::string ReadText(const std::string& name);
 // Loads the document from the file, or from standard input for "-". A Failure (file), with
 // line and column for text that does not parse, leaves the document as it was.
 void LoadDocument(TTreskel& document, const std::string& name);
+
+// What a document was before the first of a command's edits, to tell afterwards whether they
+// changed it: an edit may write what is there already, or a later one undo an earlier one.
+class EditRecord {
+public:
+    // Before each command that may edit the document.
+    void BeforeEdit(TTreskel& document);
+    bool Edited() const { return edited_; }
+    // Whether the document is not what it was before the first edit.
+    bool Changed(TTreskel& document) const;
+
+private:
+    bool edited_ = false;
+    std::uint64_t changeCount_ = 0;
+    std::string before_;
+};
 
 // Writes the document to the file as the library saves it (a regular file is replaced only once
 // the new content is complete; a device is written into), or to out for "-". A Failure (file)

@@ -8,9 +8,8 @@
 
 namespace treskel::cli {
 
-ScriptOutcome RunScript(TTreskel& document, std::string_view script, const std::string& scriptName,
-                        std::ostream& out) {
-    ScriptOutcome outcome;
+void RunScript(TTreskel& document, std::string_view script, const std::string& scriptName,
+               std::ostream& out, EditRecord& edits) {
     std::size_t lineNumber = 0;
     while (!script.empty()) {
         auto end = script.find('\n');
@@ -25,17 +24,14 @@ ScriptOutcome RunScript(TTreskel& document, std::string_view script, const std::
         try {
             auto words = SplitWords(line);
             Request request = ParseScriptLine(words);
-            if (IsEdit(request.command) && !outcome.edited) {
-                outcome.before = document.Document().SaveToXML();
-                outcome.edited = true;
-            }
+            if (IsEdit(request.command))
+                edits.BeforeEdit(document);
             Execute(document, request, out);
         } catch (const Failure& failure) {
             throw Failure(failure.Status(),
                           scriptName + ":" + std::to_string(lineNumber) + ": " + failure.what());
         }
     }
-    return outcome;
 }
 
 } // namespace treskel::cli

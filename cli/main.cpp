@@ -27,9 +27,9 @@ void PerformRun(TTreskel& document, const Request& request, std::ostream& out) {
     std::string script = ReadText(request.script);
     LoadDocument(document, request.file);
     std::ostream& printed = destination == "-" ? std::cerr : out;
-    ScriptOutcome outcome = RunScript(document, script, ShownName(request.script), printed);
-    if (request.dryRun || !request.output.empty() || request.file == "-" ||
-        (outcome.edited && document.Document().SaveToXML() != outcome.before))
+    EditRecord edits;
+    RunScript(document, script, ShownName(request.script), printed, edits);
+    if (request.dryRun || !request.output.empty() || request.file == "-" || edits.Changed(document))
         WriteDocument(document, destination, out);
 }
 
@@ -43,9 +43,18 @@ void Perform(Request& request, std::ostream& out) {
     if (request.command == Command::Paste && request.text == "-")
         request.text = ReadText("-");
     LoadDocument(document, request.file);
-    Execute(document, request, out);
+    EditRecord edits;
     if (IsEdit(request.command))
-        WriteDocument(document, request.output.empty() ? request.file : request.output, out);
+        edits.BeforeEdit(document);
+    Execute(document, request, out);
+    if (!IsEdit(request.command))
+        return;
+    // A file edited in place is rewritten only when the edit changed something; a named
+    // output always receives the result.
+    if (!request.output.empty() || request.file == "-")
+        WriteDocument(document, request.output.empty() ? "-" : request.output, out);
+    else if (edits.Changed(document))
+        WriteDocument(document, request.file, out);
 }
 
 void PrintError(const std::string& message) {

@@ -32,7 +32,7 @@ struct EscapeTable {
         text['\n'] = nullptr;
         text['&'] = attribute['&'] = "&amp;";
         text['<'] = attribute['<'] = "&lt;";
-        text['>'] = "&gt;";
+        text['>'] = attribute['>'] = "&gt;";
         attributeInSingleQuotes = attribute;
         attribute['"'] = "&quot;";
         attributeInSingleQuotes['\''] = "&apos;";

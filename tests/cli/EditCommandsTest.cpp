@@ -2,6 +2,9 @@
 
 #include "ToolRunner.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace treskel::test {
 namespace {
 
@@ -78,6 +81,28 @@ TEST(EditCommands, OutputOptionLeavesTheFileAndWritesTheResultThere) {
     EXPECT_EQ(ReadFile(dir.Family()), FamilyDir::Original());
     EXPECT_EQ(dir.Run({"ls", "-", "/Family"}, toOutput.out).out,
               "Father = 'Orvald'\nMother = 'Sunnet'\nUncle\n");
+}
+
+// Writing what is there already changes nothing: the file is not rewritten at all.
+TEST(EditCommands, AnEditThatChangesNothingLeavesTheFileUntouched) {
+    FamilyDir dir;
+    const struct timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, dir.Family().c_str(), past, 0), 0);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"set", "family.xml", "/Family/Father", "Orvald"},
+          std::vector<std::string>{"set", "family.xml", "/Family/My/@Age", "25"},
+          std::vector<std::string>{"run", "family.xml", "-"},
+          std::vector<std::string>{"paste", "family.xml", "/Family/Father",
+                                   "<Father>Orvald</Father>"}}) {
+        SCOPED_TRACE(Joined(args));
+        // The script changes a value and puts it back.
+        ToolResult result = dir.Run(args, "set /Family/Father Bob\nset /Family/Father Orvald\n");
+        EXPECT_EQ(result.status, 0) << result.err;
+        struct stat info {};
+        ASSERT_EQ(::stat(dir.Family().c_str(), &info), 0);
+        EXPECT_EQ(info.st_mtim.tv_sec, past[1].tv_sec);
+        EXPECT_EQ(ReadFile(dir.Family()), FamilyDir::Original());
+    }
 }
 
 TEST(EditCommands, ADocumentWithoutARootElementIsNeverWritten) {

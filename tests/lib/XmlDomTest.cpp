@@ -269,7 +269,7 @@ TEST(XmlDom, XmlTextOfNodes) {
     root.SetAttribute("q", "'\"");
     EXPECT_EQ(root.AttributeNamed("q").Xml(), "q='&apos;\"'");
     root.ChildNamed("c").SetAttribute("k", "<&>");
-    EXPECT_EQ(root.Xml(), "<r q='&apos;\"'><c k=\"&lt;&amp;>\">t</c><!--n--></r>");
+    EXPECT_EQ(root.Xml(), "<r q='&apos;\"'><c k=\"&lt;&amp;&gt;\">t</c><!--n--></r>");
     EXPECT_EQ(root.ChildNamed("c").FirstChild().Xml(), "t");
     EXPECT_EQ(XmlNode().Xml(), "");
 }
