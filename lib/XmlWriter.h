@@ -36,6 +36,8 @@ public:
     explicit XmlOutput(Sink sink) : sink_(std::move(sink)), buffer_(new char[kCapacity]) {}
 
     void Append(std::string_view text) {
+        if (text.empty())
+            return; // an empty view may point nowhere
         if (text.size() <= kCapacity - used_) {
             std::memcpy(buffer_.get() + used_, text.data(), text.size());
             used_ += text.size();
