@@ -213,6 +213,8 @@ void XmlDocument::SetDeclarationValue(const std::string& name, const std::string
         impl_->source.ChildrenChanging(impl_->tree);
         declaration = impl_->tree.prepend_child(pugi::node_declaration);
         declaration.set_name("xml");
+        // A declaration without its version does not load again.
+        declaration.append_attribute("version").set_value("1.0");
         impl_->childIndex.Invalidate();
         ++impl_->changes;
     }

@@ -109,11 +109,17 @@ public:
     // Removes the node from its parent, with everything below it.
     void Remove();
 
-    // The node as XML text, indented with the document's indent string.
+    // The node as XML text: as a save writes it, so a node of a loaded document that no edit
+    // changed gives the text it was read from; a document built from nothing is indented with
+    // its indent string.
     std::string Xml() const;
+    // Whether the node stands in the text the document was loaded from and no edit changed it
+    // or anything below it: a save then writes it exactly as it was read.
+    bool Untouched() const;
 
 private:
     friend class XmlDocument;
+    friend struct XmlNodeHash;
     XmlNode(XmlDocument* document, pugi::xml_node_struct* node,
             pugi::xml_attribute_struct* attribute = nullptr)
         : document_(document), node_(node), attribute_(attribute) {}
@@ -191,6 +197,11 @@ private:
     std::unique_ptr<Impl> impl_;
     std::string indent_ = "\t";
     bool autoIndent_ = true;
+};
+
+// Hashes handles by identity, for sets of nodes.
+struct XmlNodeHash {
+    std::size_t operator()(const XmlNode& node) const;
 };
 
 // Whether text is a valid XML name (XML 1.0, names in any script, UTF-8).

@@ -3,6 +3,7 @@
 #include "XmlSourceWriter.h"
 #include "XmlWriter.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -495,6 +496,17 @@ void XmlNode::Remove() {
     attribute_ = nullptr;
 }
 
+bool XmlNode::Untouched() const {
+    if (!node_ || attribute_)
+        return false;
+    const XmlSource& source = document_->impl_->source;
+    return source.Start(Tree(node_)) && !source.IsDirty(Tree(node_));
+}
+
+std::size_t XmlNodeHash::operator()(const XmlNode& node) const {
+    return std::hash<const void*>{}(node.node_) ^ (std::hash<const void*>{}(node.attribute_) << 1);
+}
+
 std::string XmlNode::Xml() const {
     if (!node_)
         return {};
@@ -508,14 +520,13 @@ std::string XmlNode::Xml() const {
     const XmlSource& source = document_->impl_->source;
     std::string text;
     XmlOutput out([&](std::string_view block) { text.append(block); });
-    if (source.HasText())
+    if (source.HasText()) {
         WriteSourceNode(source, Tree(node_), out);
-    else
-        WriteXml(Tree(node_), document_->WriteOptions(), out);
-    // A document ends with a line break, which the text of a node leaves out.
-    if (text.ends_with("\r\n"))
-        text.resize(text.size() - 2);
-    else if (text.ends_with('\n'))
+        return text;
+    }
+    WriteXml(Tree(node_), document_->WriteOptions(), out);
+    // A document built from nothing ends with a line break, which its text leaves out.
+    if (text.ends_with('\n'))
         text.pop_back();
     return text;
 }

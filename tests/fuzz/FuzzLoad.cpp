@@ -1,5 +1,6 @@
-// Arbitrary text as a document: it loads or is refused with the library's own error, the quick
-// and the exact parse agree, and what loads survives a save and a reload.
+// Arbitrary text as a document: it loads or is refused with the library's own error; what
+// loads saves back byte for byte, and survives a reload as the same tree; the quick and the
+// exact parse agree.
 
 #include "FuzzSupport.h"
 #include "XmlDomImpl.h"
@@ -18,6 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const treskel::Exception&) {
         return 0;
     }
+    Require(document.SaveToXML() == text, "what loads saves back byte for byte",
+            document.SaveToXML());
     for (const treskel::XmlNode& node : treskel::test::AllNodes(document)) {
         std::set<std::string> names;
         for (treskel::XmlNode a = node.FirstAttribute(); a; a = a.NextAttribute())
@@ -26,13 +29,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     treskel::fuzz::RequireRoundTrip(document);
 
-    // The exact parse gives the same tree as the quick one that LoadFromXML tried first.
+    // The exact parse gives the same tree as the quick one that loading tries first.
+    pugi::xml_document quick;
+    treskel::ParsedText quickText;
+    treskel::ParseXml(quick, quickText, text, "input");
     pugi::xml_document exact;
-    treskel::ParsedText parsed;
-    treskel::ParseXml(exact, parsed, text, "input", /*exact=*/true);
-    const std::string quick = document.SaveToXML();
-    const std::string exactText = treskel::WriteXmlText(exact, {});
-    Require(exactText == quick, "the quick and the exact parse agree",
-            quick + "\n--- exactly\n" + exactText);
+    treskel::ParsedText exactText;
+    treskel::ParseXml(exact, exactText, text, "input", /*exact=*/true);
+    const std::string quickTree = treskel::WriteXmlText(quick, {});
+    const std::string exactTree = treskel::WriteXmlText(exact, {});
+    Require(exactTree == quickTree, "the quick and the exact parse agree",
+            quickTree + "\n--- exactly\n" + exactTree);
     return 0;
 }

@@ -1,12 +1,15 @@
 // Sequences of operations chosen by the input, on paths built from the sample document's names
 // and from raw input text, with errors raised and dropped. After them every node's path must
-// lead back to it, and a save and a reload must keep the tree.
+// lead back to it, a save and a reload must keep the tree, and every node no edit touched must
+// be written exactly as it was read.
 
 #include "FuzzSupport.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <array>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 using treskel::Exception;
@@ -184,10 +187,36 @@ constexpr std::size_t kMostNodes = 20000;
 
 } // namespace
 
+// The text of every node of the loaded document, to compare with after the edits.
+std::unordered_map<XmlNode, std::string, treskel::XmlNodeHash> TextOfEachNode(TTreskel& treskel) {
+    std::unordered_map<XmlNode, std::string, treskel::XmlNodeHash> texts;
+    for (const XmlNode& node : treskel::test::AllNodes(treskel.Document()))
+        texts.emplace(node, node.Xml());
+    return texts;
+}
+
+void RequireUntouchedNodesAsTheyWere(
+    TTreskel& treskel, const XmlNode& loadedRoot,
+    const std::unordered_map<XmlNode, std::string, treskel::XmlNodeHash>& before) {
+    // A paste onto the document replaces it with another loaded text.
+    if (treskel.Document().DocumentElement() != loadedRoot)
+        return;
+    for (const XmlNode& node : treskel::test::AllNodes(treskel.Document())) {
+        if (!node.Untouched())
+            continue;
+        auto found = before.find(node);
+        Require(found != before.end(), "an untouched node is one the load made", node.Name());
+        Require(node.Xml() == found->second, "an untouched node is written as it was read",
+                found->second + "\n--- now\n" + node.Xml());
+    }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider input(data, size);
     TTreskel treskel;
     treskel.LoadFromXML(kSample);
+    const auto loaded = TextOfEachNode(treskel);
+    const XmlNode loadedRoot = treskel.Document().DocumentElement();
     treskel.SetRaiseErrors(input.ConsumeBool());
     for (int step = 0; step < 64 && input.remaining_bytes() > 0; ++step) {
         try {
@@ -201,6 +230,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
     }
     RequirePathsLeadBack(treskel);
+    RequireUntouchedNodesAsTheyWere(treskel, loadedRoot, loaded);
     treskel::fuzz::RequireRoundTrip(treskel.Document());
     return 0;
 }

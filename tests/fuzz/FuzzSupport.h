@@ -90,6 +90,9 @@ inline void Reload(XmlDocument& target, const std::string& saved) {
 // A save and a reload give the same tree; from then on saving gives the same text each time
 // (the first save may still write an element holding only empty text as <a></a>).
 inline void RequireRoundTrip(XmlDocument& document) {
+    // Without a root element there is no document to read again (and none is saved).
+    if (!document.DocumentElement())
+        return;
     const std::string saved = document.SaveToXML();
     XmlDocument reloaded;
     Reload(reloaded, saved);

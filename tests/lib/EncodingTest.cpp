@@ -132,6 +132,11 @@ TEST(Encoding, FilesLoadAsTheSameDocumentAndSaveBackAsTheSameBytes) {
         EXPECT_EQ(document.SaveToXML(), text);
         document.SaveToFile(dir.File("out.xml"));
         EXPECT_EQ(ReadFile(dir.File("out.xml")), bytes);
+        // An edit that is taken back writes the same bytes as well.
+        document.DocumentElement().SetAttribute("edited", "yes");
+        document.DocumentElement().SetAttribute("edited", Variant::Null());
+        document.SaveToFile(dir.File("out.xml"));
+        EXPECT_EQ(ReadFile(dir.File("out.xml")), bytes);
     }
 }
 

@@ -191,8 +191,7 @@ TEST(XmlDom, RefusesWhatXmlCannotHold) {
         {"control character in a value", [&] { root.ChildNamed("t").SetValue("a\x01"); }},
         {"NUL in an attribute value", [&] { root.SetAttribute("a", std::string("a\0b", 3)); }},
         {"broken UTF-8", [&] { root.SetAttribute("a", "\xC3("); }},
-        {"comment holding --",
-         [&] { root.ChildNamed("two").FirstChild().SetValue("a -- b"); }},
+        {"comment holding --", [&] { root.ChildNamed("two").FirstChild().SetValue("a -- b"); }},
         {"comment ending in -", [&] { root.ChildNamed("two").FirstChild().SetValue("a -"); }},
     };
     const std::string before = document.SaveToXML();

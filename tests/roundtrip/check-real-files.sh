@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Loads and saves real XML files (those under /usr/share, up to a size) with the document layer
-# and compares each reloaded document with the original in canonical form (xmllint --c14n),
-# with white-space-only text between markup removed from both. Files that xmllint itself
-# cannot read are skipped, and so are files that use external entities, which the layer refuses
-# to read by design. Fails when any other file that xmllint reads does not come back the same.
+# Loads and saves real XML files (those under /usr/share) with the document layer.
+# Each must come back byte for byte, as loaded and after a value was changed and put back; and
+# its tree, written as a document built from nothing, must be the original document in
+# canonical form (xmllint --c14n, with white-space-only text between markup removed from both).
+# Files that xmllint itself cannot read are skipped, and so are files that use external
+# entities, which the layer refuses to read by design. Fails when any other file does not come
+# back the same.
 #   check-real-files.sh RESAVE_TOOL [MAX_FILES]
 set -uo pipefail
 
@@ -35,12 +37,19 @@ while IFS= read -r -d '' file; do
         fi
         continue
     fi
-    if canonical "$work/saved.xml" "$directory" > "$work/resaved" && cmp -s "$work/original" "$work/resaved"; then
-        passed=$((passed + 1))
+    if ! cmp -s "$file" "$work/saved.xml"; then
+        failures+=("$file: not the same bytes after a load and a save")
+    elif ! "$resave" --touch "$file" "$work/touched.xml" 2> "$work/error" ||
+        ! cmp -s "$file" "$work/touched.xml"; then
+        failures+=("$file: not the same bytes after a value was changed and put back")
+    elif ! "$resave" --fresh "$file" "$work/fresh.xml" 2> "$work/error" ||
+        ! canonical "$work/fresh.xml" "$directory" > "$work/resaved" ||
+        ! cmp -s "$work/original" "$work/resaved"; then
+        failures+=("$file: the tree differs from the document")
     else
-        failures+=("$file: differs after a load and a save")
+        passed=$((passed + 1))
     fi
-done < <(find /usr/share -name '*.xml' -type f -size -1000k -print0 2>/dev/null | sort -z)
+done < <(find /usr/share -name '*.xml' -type f -size -100M -print0 2>/dev/null | sort -z)
 
 echo "real XML files: $checked checked, $passed came back the same, $refused refused (external" \
     "entities), $skipped skipped (xmllint cannot read them)"

@@ -1,0 +1,177 @@
+// A loaded document is written back as it was read, and an edit changes only what it edits:
+// each case is a small text, an edit and the exact bytes a save writes then.
+
+#include "TestSupport.h"
+#include "Treskel.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace treskel {
+namespace {
+
+TEST(Lossless, LoadingThenSavingGivesTheSameBytes) {
+    const char* const texts[] = {
+        "<a>\r\n  <b x='1'/>\r\n</a>\r\n",
+        "<a><b/></a>", // no final line break
+        "<a\n   first=\"1\"\n   second = '2'  >\n  <b   x = \"1\"  /><c></c>\n</a>\n",
+        "<a>caf&#233; &#xDF; &amp; &lt;&gt; &quot;&apos;</a>",
+        "<!DOCTYPE a [\n  <!ENTITY pub \"Publisher &amp; Co\">\n]>\n<a p='&pub;'>&pub;</a>",
+        "<?xml version='1.0' encoding='UTF-8' standalone='no'?>\n<!-- c -->\n<?pi x?>\n<a/>\n",
+        "<a>\n\n\n  <b/>\n\n  <![CDATA[ x ]]>\n  <!--c--><?pi?>\n\n</a>\n\n",
+        "<p>Text <b>bold</b> <i>and</i> more</p>",
+        "\xEF\xBB\xBF<a/>",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        TTreskel treskel;
+        treskel.LoadFromXML(text);
+        EXPECT_EQ(treskel.Document().SaveToXML(), text);
+        EXPECT_EQ(treskel.GetNodeXML("/"), text);
+    }
+}
+
+TEST(Lossless, AnEditChangesOnlyWhatItEdits) {
+    struct Case {
+        const char* what;
+        const char* text;
+        std::function<void(TTreskel&)> edit;
+        const char* saved;
+    };
+    const Case cases[] = {
+        // Values: only the text between the quotes or the tags.
+        {"attribute in single quotes", "<a x='1'  y=\"2\"/>",
+         [](TTreskel& t) { t.SetValue("/a/@x", "it's \"q\" <&>"); },
+         "<a x='it&apos;s \"q\" &lt;&amp;&gt;'  y=\"2\"/>"},
+        {"text beside references that stay", "<a><b>&#233;</b><c>old</c><d>&#xDF;</d></a>",
+         [](TTreskel& t) { t.SetValue("/a/c", "new"); },
+         "<a><b>&#233;</b><c>new</c><d>&#xDF;</d></a>"},
+        {"text that held references", "<a>&#233;&amp;</a>",
+         [](TTreskel& t) { t.SetValue("/a", "x & y"); }, "<a>x &amp; y</a>"},
+        {"text beside an entity reference that stays",
+         "<!DOCTYPE a [<!ENTITY e \"E\">]>\n<a>\n  <b>&e;</b>\n  <c>1</c>\n</a>\n",
+         [](TTreskel& t) { t.SetValue("/a/c", "2"); },
+         "<!DOCTYPE a [<!ENTITY e \"E\">]>\n<a>\n  <b>&e;</b>\n  <c>2</c>\n</a>\n"},
+        {"mixed content", "<p>a <b>b</b> c</p>", [](TTreskel& t) { t.SetValue("/p/b", "x"); },
+         "<p>a <b>x</b> c</p>"},
+        {"a value on an element written <a></a>", "<r><a></a><b/></r>",
+         [](TTreskel& t) {
+             t.SetValue("/r/a", "1");
+             t.SetValue("/r/b", "2");
+         },
+         "<r><a>1</a><b>2</b></r>"},
+        {"declaration in single quotes",
+         "<?xml version='1.0' encoding='UTF-8' standalone='no'?>\n<a/>\n",
+         [](TTreskel& t) { t.Document().SetStandalone("yes"); },
+         "<?xml version='1.0' encoding='UTF-8' standalone='yes'?>\n<a/>\n"},
+        {"a line feed in text of a CR LF file", "<a>\r\n  <b>x</b>\r\n</a>\r\n",
+         [](TTreskel& t) { t.SetValue("/a/b", "1\n2"); }, "<a>\r\n  <b>1\r\n2</b>\r\n</a>\r\n"},
+        // New attributes: after the last one, separated and quoted the way it is.
+        {"new attribute", "<a  x = '1' />", [](TTreskel& t) { t.SetValue("/a/@y", "2"); },
+         "<a  x = '1'  y='2' />"},
+        {"new attribute on a line of its own", "<a\n    first=\"1\"\n    second=\"2\">\n</a>\n",
+         [](TTreskel& t) { t.SetValue("/a/@third", "3"); },
+         "<a\n    first=\"1\"\n    second=\"2\"\n    third=\"3\">\n</a>\n"},
+        {"new attribute of an element without any", "<a/>",
+         [](TTreskel& t) { t.SetValue("/a/@x", "1"); }, "<a x=\"1\"/>"},
+        // New elements: the indentation of the sibling before, the file's line ends.
+        {"new element after its siblings", "<a>\n    <b/>\n    <c/>\n</a>\n",
+         [](TTreskel& t) { t.SetValue("/a/d", "1"); },
+         "<a>\n    <b/>\n    <c/>\n    <d>1</d>\n</a>\n"},
+        {"new element in a CR LF file", "<a>\r\n\t<b/>\r\n</a>\r\n",
+         [](TTreskel& t) { t.SetValue("/a/c/d", "1"); },
+         "<a>\r\n\t<b/>\r\n\t<c>\r\n\t\t<d>1</d>\r\n\t</c>\r\n</a>\r\n"},
+        {"first child of an empty element", "<r>\n  <a/>\n  <b>\n    <x/>\n  </b>\n</r>\n",
+         [](TTreskel& t) { t.SetValue("/r/a/c", "1"); },
+         "<r>\n  <a>\n    <c>1</c>\n  </a>\n  <b>\n    <x/>\n  </b>\n</r>\n"},
+        {"new element in compact markup", "<a><b/></a>",
+         [](TTreskel& t) { t.SetValue("/a/c", "1"); }, "<a><b/><c>1</c></a>"},
+        {"new element beside text", "<a>text</a>", [](TTreskel& t) { t.SetValue("/a/b", "1"); },
+         "<a>text<b>1</b></a>"},
+        // Erasing: the node and the layout in front of it, nothing else.
+        {"erase an element on a line of its own", "<a>\n  <b/>\n\n  <c x='1'/>\n  <d/>\n</a>\n",
+         [](TTreskel& t) { t.EraseNode("/a/c"); }, "<a>\n  <b/>\n  <d/>\n</a>\n"},
+        {"erase the last element", "<a>\n  <b/>\n  <c/>\n</a>",
+         [](TTreskel& t) { t.EraseNode("/a/c"); }, "<a>\n  <b/>\n</a>"},
+        {"erase an element in mixed content", "<p>a <b>b</b> c</p>",
+         [](TTreskel& t) { t.EraseNode("/p/b"); }, "<p>a  c</p>"},
+        {"erase an attribute", "<a x=\"1\"\n   y='2' z=\"3\"/>",
+         [](TTreskel& t) { t.SetValue("/a/@y", Variant::Null()); }, "<a x=\"1\" z=\"3\"/>"},
+        {"erase a comment", "<a>\n  <!-- c -->\n  <b/>\n</a>\n",
+         [](TTreskel& t) { t.EraseNode("/a/#comment"); }, "<a>\n  <b/>\n</a>\n"},
+        // Emptying, pasting and assigning keep the element's own start and end tags.
+        {"empty an element", "<r>\n  <a x='1'>\n    <b/>\n  </a>\n</r>\n",
+         [](TTreskel& t) { t.SetNodeEmpty("/r/a"); }, "<r>\n  <a x='1'></a>\n</r>\n"},
+        {"paste onto an element", "<r>\n  <a x='1'>old</a>\n</r>\n",
+         [](TTreskel& t) { t.PasteXML("/r/a", "<z y=\"2\"><n>new</n></z>"); },
+         "<r>\n  <a x='1' y='2'>\n    <n>new</n>\n  </a>\n</r>\n"},
+        {"paste mixed content", "<r><a/></r>",
+         [](TTreskel& t) { t.PasteXML("/r/a", "<p>a <b>b</b><!--c--><![CDATA[d]]></p>"); },
+         "<r><a>a <b>b</b><!--c--><![CDATA[d]]></a></r>"},
+        // Around the root element.
+        {"document type and instructions stay",
+         "<!DOCTYPE a [\n<!ENTITY e 'x'>\n]>\n<?pi?>\n<a>1</a>\n<!-- end -->",
+         [](TTreskel& t) { t.SetValue("/a", "2"); },
+         "<!DOCTYPE a [\n<!ENTITY e 'x'>\n]>\n<?pi?>\n<a>2</a>\n<!-- end -->"},
+        {"a new declaration stands on a line of its own", "<a/>\n",
+         [](TTreskel& t) { t.Document().SetEncoding("UTF-8"); },
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a/>\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TTreskel treskel;
+        treskel.SetRaiseErrors(true);
+        treskel.LoadFromXML(c.text);
+        c.edit(treskel);
+        EXPECT_EQ(treskel.Document().SaveToXML(), c.saved);
+        // What the save wrote reads back as the same document.
+        TTreskel reloaded;
+        reloaded.LoadFromXML(c.saved);
+    }
+}
+
+TEST(Lossless, WritingWhatIsThereChangesNothing) {
+    const std::string text = "<a x='1'>\n  <b>&#233;</b>\n  <c/>\n</a>";
+    TTreskel treskel;
+    treskel.LoadFromXML(text);
+    const std::uint64_t count = treskel.Document().ChangeCount();
+    treskel.SetValue("/a/@x", "1");
+    treskel.SetValue("/a/b", "\xC3\xA9");
+    EXPECT_EQ(treskel.Document().ChangeCount(), count);
+    EXPECT_TRUE(treskel.FindNode("/a").Untouched());
+    EXPECT_EQ(treskel.Document().SaveToXML(), text);
+    // A change and its reversal write the same bytes too.
+    treskel.SetValue("/a/@x", "2");
+    treskel.SetValue("/a/@x", "1");
+    EXPECT_EQ(treskel.Document().SaveToXML(), text);
+}
+
+TEST(Lossless, NodeXmlIsWhatASaveWrites) {
+    TTreskel treskel;
+    treskel.LoadFromXML("<r>\n    <a  x = '1' >\n        <b/>\n    </a>\n</r>\n");
+    EXPECT_EQ(treskel.GetNodeXML("/r/a"), "<a  x = '1' >\n        <b/>\n    </a>");
+    EXPECT_EQ(treskel.GetNodeXML("/r/a/@x"), "x = '1'");
+    treskel.SetValue("/r/a/c/d", "1");
+    const std::string saved = treskel.Document().SaveToXML();
+    EXPECT_NE(saved.find(treskel.GetNodeXML("/r/a")), std::string::npos) << saved;
+    EXPECT_NE(saved.find(treskel.GetNodeXML("/r/a/c")), std::string::npos) << saved;
+}
+
+TEST(Lossless, DocumentsBuiltFromNothingAreIndentedWithTabs) {
+    TTreskel treskel;
+    treskel.SetValue("/Family//Father", "Orvald");
+    treskel.SetValue("My//@Name", "Mouse");
+    treskel.SetValue("Wife", "Cat");
+    EXPECT_EQ(treskel.Document().SaveToXML(),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+              "<Family>\n"
+              "\t<Father>Orvald</Father>\n"
+              "\t<My Name=\"Mouse\">\n"
+              "\t\t<Wife>Cat</Wife>\n"
+              "\t</My>\n"
+              "</Family>\n");
+}
+
+} // namespace
+} // namespace treskel
