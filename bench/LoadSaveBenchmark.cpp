@@ -77,6 +77,25 @@ void SaveTreskel(benchmark::State& state, const std::string& file, const std::st
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(out)));
 }
 
+// A save after one value changed: the attribute of the last element that has one, so that the
+// element and its ancestors are written piece by piece and the rest is copied.
+void SaveTreskelEdited(benchmark::State& state, const std::string& file, const std::string& out) {
+    treskel::TTreskel treskel;
+    treskel.LoadFromFileAtomically(file);
+    treskel::XmlNode edited;
+    for (treskel::XmlNode node = treskel.Document().DocumentElement(); node;) {
+        if (node.FirstAttribute())
+            edited = node;
+        node = node.LastChild();
+        while (node && node.Kind() != treskel::kElementNode)
+            node = node.PreviousSibling();
+    }
+    edited.SetAttribute(edited.FirstAttribute().Name(), "edited by the benchmark");
+    for (auto _ : state)
+        treskel.SaveToFile(out);
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(out)));
+}
+
 void SavePugixml(benchmark::State& state, const std::string& file, const std::string& out) {
     pugi::xml_document document;
     document.load_file(file.c_str(), kParseOptions);
@@ -115,6 +134,9 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("save/treskel/" + name).c_str(), SaveTreskel, file.string(),
                                      out)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("save/treskel-one-edit/" + name).c_str(), SaveTreskelEdited,
+                                     file.string(), out)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("save/pugixml/" + name).c_str(), SavePugixml, file.string(),
                                      out)

@@ -468,7 +468,7 @@ void XmlNode::RemoveChildren() {
     if (!node_ || attribute_ || !Tree(node_).first_child())
         return;
     ++document_->impl_->changes;
-    document_->impl_->source.ChildrenChanging(Tree(node_));
+    document_->impl_->source.ChildRemoving(Tree(node_));
     document_->impl_->childIndex.Emptying(Tree(node_));
     for (pugi::xml_node child = Tree(node_).first_child(); child;) {
         pugi::xml_node next = child.next_sibling();
@@ -488,7 +488,7 @@ void XmlNode::Remove() {
         pugi::xml_node parent = Tree(node_).parent();
         if (!parent)
             throw Exception("Cannot remove the document node");
-        document_->impl_->source.ChildrenChanging(parent);
+        document_->impl_->source.ChildRemoving(parent);
         document_->impl_->childIndex.Removing(Tree(node_));
         RemoveSubtree(Tree(node_), document_->impl_->source);
     }

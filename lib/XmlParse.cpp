@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -97,24 +98,48 @@ bool RestoreWhiteSpace(pugi::xml_node element, const ElementSpan& span, std::str
 }
 
 // After a quick parse, which leaves no layout to drop: puts back the white space it dropped
-// where that is content. Elements come in document order, the order of the scan's spans.
-// Answers false when it cannot.
+// where that is content. Elements come in document order, the order of the scan's spans; only
+// the ancestors of elements with such white space, and their siblings, are visited. Answers
+// false when it cannot.
 bool RestoreContentSpace(pugi::xml_document& document, std::string_view text, ParsedText& parsed) {
-    std::size_t next = 0;
-    bool restored = true;
-    ForEachNodeBelow(document, [&](pugi::xml_node node) {
-        if (!restored || node.type() != pugi::node_element)
-            return;
-        if (next >= parsed.elements.size() ||
-            parsed.Offset(node) != parsed.elements[next].Start()) {
-            restored = false;
-            return;
+    const std::vector<ElementSpan>& spans = parsed.elements;
+    std::vector<std::size_t> pending; // the spans of elements to put white space back in
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        if (spans[i].HasSpaceBesideMarkup())
+            pending.push_back(i);
+    }
+    std::size_t next = 0;  // into pending
+    std::size_t index = 0; // of the span of the next element in document order
+    pugi::xml_node node = document.first_child();
+    while (node && next < pending.size()) {
+        bool descend = false;
+        if (node.type() == pugi::node_element) {
+            if (index >= spans.size() || parsed.Offset(node) != spans[index].Start())
+                return false;
+            const ElementSpan& span = spans[index];
+            if (span.HasSpaceBesideMarkup()) {
+                if (!RestoreWhiteSpace(node, span, text, parsed))
+                    return false;
+                ++next;
+            }
+            // The elements inside it stand right after it among the spans.
+            const auto after = std::lower_bound(
+                spans.begin() + static_cast<std::ptrdiff_t>(index) + 1, spans.end(), span.End(),
+                [](const ElementSpan& s, std::size_t at) { return s.Start() < at; });
+            const std::size_t afterIndex = static_cast<std::size_t>(after - spans.begin());
+            descend = next < pending.size() && pending[next] < afterIndex;
+            index = descend ? index + 1 : afterIndex;
         }
-        const ElementSpan& span = parsed.elements[next++];
-        if (!span.HasLayout() && node.first_child())
-            restored = RestoreWhiteSpace(node, span, text, parsed);
-    });
-    return restored;
+        if (descend && node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node && !node.next_sibling())
+            node = node.parent();
+        if (node)
+            node = node.next_sibling();
+    }
+    return next == pending.size();
 }
 
 // After an exact parse: drops the white space that is layout. Elements that do not stand in
@@ -150,16 +175,56 @@ std::size_t EndTagStart(const ElementSpan& span, std::string_view text) {
     return text.rfind('<', end - 1);
 }
 
+namespace {
+
+// Texts from this size on are scanned on a second thread while the parser reads its own copy:
+// the two only read the text, and the parse is kept only once the scan found the text sound.
+// Smaller ones are not worth starting a thread for.
+constexpr std::size_t kConcurrentScanFrom = 256 << 10;
+
+struct Scan {
+    std::optional<RawProblem> problem;
+    MarkupScan markup;
+};
+
+void ScanSource(std::string_view source, Scan& scan) {
+    scan.problem = ScanRawXml(source);
+    if (!scan.problem)
+        scan.problem = ScanMarkup(source, scan.markup);
+}
+
+} // namespace
+
 void ParseXml(pugi::xml_document& target, ParsedText& parsed, std::string_view source,
               const std::string& origin, bool exact) {
-    const ParseFailure failure(source, origin);
-    if (auto forbidden = ScanRawXml(source))
-        failure.At(*forbidden);
-    MarkupScan markup;
-    if (auto problem = ScanMarkup(source, markup))
-        failure.At(*problem);
-
     ParsedText result;
+    pugi::xml_document tree;
+    // The parse works in a copy of the text, where the tree's names and values then stay.
+    auto parseCopy = [&](std::string_view text, unsigned flags) {
+        tree.reset();
+        result.buffer = std::make_unique_for_overwrite<char[]>(text.size() + 1);
+        std::memcpy(result.buffer.get(), text.data(), text.size());
+        result.buffer[text.size()] = '\0';
+        result.size = text.size();
+        // With the zero byte, the parser reads the same bytes as from its own copy of the text:
+        // it zeroes the last byte it is given, which is then not part of the text.
+        return tree.load_buffer_inplace(result.buffer.get(), text.size() + 1, flags,
+                                        pugi::encoding_utf8);
+    };
+
+    Scan scan;
+    std::optional<pugi::xml_parse_result> early; // of a quick parse made while scanning
+    if (!exact && source.size() >= kConcurrentScanFrom) {
+        std::jthread scanner([&] { ScanSource(source, scan); });
+        early = parseCopy(source, kQuickFlags);
+    } else {
+        ScanSource(source, scan);
+    }
+    const ParseFailure failure(source, origin);
+    if (scan.problem)
+        failure.At(*scan.problem);
+
+    MarkupScan& markup = scan.markup;
     result.elements = std::move(markup.elements);
     result.documentTypeStart = markup.documentTypeStart;
     result.documentTypeEnd = markup.documentTypeEnd;
@@ -172,25 +237,14 @@ void ParseXml(pugi::xml_document& target, ParsedText& parsed, std::string_view s
     }
     const std::string expandedOrigin = origin + " (with its entities expanded)";
     const ParseFailure parsedFailure(text, result.pieces.empty() ? origin : expandedOrigin);
-
-    // The parse works in a copy of the text, where the tree's names and values then stay.
-    pugi::xml_document tree;
-    auto parse = [&](unsigned flags) {
-        tree.reset();
-        result.buffer = std::make_unique_for_overwrite<char[]>(text.size() + 1);
-        std::memcpy(result.buffer.get(), text.data(), text.size());
-        result.buffer[text.size()] = '\0';
-        result.size = text.size();
-        // With the zero byte, the parser reads the same bytes as from its own copy of the text:
-        // it zeroes the last byte it is given, which is then not part of the text.
-        pugi::xml_parse_result parsedResult = tree.load_buffer_inplace(
-            result.buffer.get(), text.size() + 1, flags, pugi::encoding_utf8);
+    auto parse = [&](unsigned flags, std::optional<pugi::xml_parse_result> made = std::nullopt) {
+        const pugi::xml_parse_result parsedResult = made ? *made : parseCopy(text, flags);
         if (!parsedResult)
             parsedFailure.At(parsedResult.offset, parsedResult.description());
         DropTopLevelSpace(tree);
     };
     if (!exact) {
-        parse(kQuickFlags);
+        parse(kQuickFlags, early);
         if (!RestoreContentSpace(tree, text, result)) {
             result.restored.clear();
             exact = true;

@@ -143,6 +143,8 @@ private:
     void CharData();
     void AttributeValue();
     void Reference(bool inAttribute);
+    // The first of three bytes at or after at; the text's size when there is none.
+    std::size_t FindAny(std::size_t at, char a, char b, char c) const;
 
     struct Open {
         std::size_t span;      // index into the spans, or the start offset outside a document
@@ -151,6 +153,8 @@ private:
         bool preserve; // xml:space="preserve" is in force inside
         bool hasElement = false;
         bool hasText = false;
+        bool hasChild = false;    // any node yet: markup, or text that is not white space only
+        bool spaceBeside = false; // white space only, beside markup
     };
 
     std::string_view text_;
@@ -168,27 +172,37 @@ private:
 
 std::string_view Scanner::NameAt(std::size_t& at, const char* what) const {
     const std::size_t start = at;
-    while (at < text_.size()) {
-        const bool first = at == start;
-        const unsigned char kind = kNameBytes[static_cast<unsigned char>(text_[at])];
-        if (kind == kBeyondAscii) {
-            std::size_t next = at;
-            const std::optional<char32_t> c = xmlchars::DecodeUtf8(text_, next);
-            if (!c || !(first ? xmlchars::IsNameStartChar(*c) : xmlchars::IsNameChar(*c))) {
-                if (!first)
-                    Fail(at, "the name " + Quoted(text_.substr(start, at - start)) +
-                                 " goes on with a character XML does not allow in names");
-                break;
-            }
-            at = next;
-        } else if (kind == kNotName || (first && kind != kNameStart)) {
-            break;
-        } else {
-            ++at;
+    const std::size_t size = text_.size();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text_.data());
+    // Most names are ASCII: a table decides each byte; a byte from 0x80 up starts a character
+    // that is decoded and checked against the rules for names.
+    auto beyondAscii = [&](bool first) {
+        std::size_t next = at;
+        const std::optional<char32_t> c = xmlchars::DecodeUtf8(text_, next);
+        if (!c || !(first ? xmlchars::IsNameStartChar(*c) : xmlchars::IsNameChar(*c))) {
+            if (first)
+                Fail(at, std::string(what) + " does not start with a valid name");
+            return false;
         }
-    }
-    if (at == start)
+        at = next;
+        return true;
+    };
+    if (at >= size ||
+        (kNameBytes[bytes[at]] != kNameStart && kNameBytes[bytes[at]] != kBeyondAscii))
         Fail(at, std::string(what) + " does not start with a valid name");
+    if (kNameBytes[bytes[at]] == kBeyondAscii)
+        beyondAscii(true);
+    else
+        ++at;
+    for (;;) {
+        while (at < size && (kNameBytes[bytes[at]] & kNameChar))
+            ++at;
+        if (at >= size || kNameBytes[bytes[at]] != kBeyondAscii)
+            break;
+        if (!beyondAscii(false))
+            Fail(at, "the name " + Quoted(text_.substr(start, at - start)) +
+                         " goes on with a character XML does not allow in names");
+    }
     return text_.substr(start, at - start);
 }
 
@@ -303,6 +317,8 @@ void Scanner::XmlDeclaration() {
 }
 
 void Scanner::Document() {
+    // About one element for every 40 bytes of a typical file: few reallocations on the way.
+    record_->elements.reserve(text_.size() / 40);
     // A byte-order mark is not part of the text.
     if (LooksAt("\xEF\xBB\xBF"))
         at_ = 3;
@@ -379,24 +395,33 @@ void Scanner::Content(std::size_t depthFloor) {
                                      Quoted(text_.substr(open.nameStart, open.nameLength)) +
                                      " is not closed");
         }
-        if (LooksAt("</")) {
+        if (Peek(1) != '/' && !open_.empty())
+            open_.back().hasChild = true;
+        switch (Peek(1)) {
+        case '/':
             if (open_.empty())
                 return; // outside a document: the caller reports it
             EndTag();
-        } else if (LooksAt("<!--")) {
-            Comment();
-        } else if (LooksAt("<?")) {
+            break;
+        case '?':
             ProcessingInstruction();
-        } else if (LooksAt("<![CDATA[")) {
-            if (!open_.empty())
-                open_.back().hasText = true;
-            CData();
-        } else if (LooksAt("<!")) {
-            Fail(at_, "markup that XML does not know");
-        } else {
+            break;
+        case '!':
+            if (LooksAt("<!--")) {
+                Comment();
+            } else if (LooksAt("<![CDATA[")) {
+                if (!open_.empty())
+                    open_.back().hasText = true;
+                CData();
+            } else {
+                Fail(at_, "markup that XML does not know");
+            }
+            break;
+        default:
             if (!open_.empty())
                 open_.back().hasElement = true;
             StartTag();
+            break;
         }
     }
 }
@@ -450,7 +475,7 @@ void Scanner::StartTag() {
     if (Peek() == '/') {
         at_ += 2;
         if (record_)
-            record_->elements[span].Close(at_, false);
+            record_->elements[span].Close(at_, false, false);
         return;
     }
     ++at_;
@@ -460,22 +485,32 @@ void Scanner::StartTag() {
 void Scanner::EndTag() {
     const std::size_t start = at_;
     at_ += 2;
-    const std::string_view name = Name("the end tag");
     const Open open = open_.back();
     const std::string_view opened = text_.substr(open.nameStart, open.nameLength);
-    if (name != opened)
-        Fail(start + 2,
-             "start and end tags mismatch: " + Quoted(opened) + " is closed by " + Quoted(name));
+    // The name of the start tag, and then no more of a name: checked when it is not.
+    const std::size_t after = at_ + opened.size();
+    if (text_.compare(at_, opened.size(), opened) == 0 && after < text_.size() &&
+        !(kNameBytes[static_cast<unsigned char>(text_[after])] & (kNameChar | kBeyondAscii))) {
+        at_ = after;
+    } else {
+        const std::string_view name = Name("the end tag");
+        if (name != opened)
+            Fail(start + 2, "start and end tags mismatch: " + Quoted(opened) + " is closed by " +
+                                Quoted(name));
+    }
     SkipSpace();
     Expect('>', "\">\" to end the end tag");
     open_.pop_back();
-    if (record_)
-        record_->elements[open.span].Close(at_, open.hasElement && !open.hasText && !open.preserve);
+    if (record_) {
+        const bool layout = open.hasElement && !open.hasText && !open.preserve;
+        record_->elements[open.span].Close(at_, layout, !layout && open.spaceBeside);
+    }
 }
 
 // Character data up to the next markup: "]]>" may not stand in it, references are read, and
 // anything but white space makes the element's white space text.
 void Scanner::CharData() {
+    const std::size_t start = at_;
     bool text = false;
     while (at_ < text_.size()) {
 #if defined(__SSE2__)
@@ -523,8 +558,15 @@ void Scanner::CharData() {
         text = text || !IsSpace(c);
         ++at_;
     }
-    if (text && !open_.empty())
-        open_.back().hasText = true;
+    if (open_.empty() || at_ == start)
+        return;
+    Open& open = open_.back();
+    if (text) {
+        open.hasText = open.hasChild = true;
+    } else if (at_ < text_.size() && (text_[at_ + 1] != '/' || open.hasChild)) {
+        // White space only: the quick parse keeps it only as the one child before the end tag.
+        open.spaceBeside = true;
+    }
 }
 
 void Scanner::AttributeValue() {
@@ -533,8 +575,8 @@ void Scanner::AttributeValue() {
         Fail(at_, "an attribute value must be quoted");
     const std::size_t start = at_++;
     for (;;) {
-        const std::size_t stop = text_.find_first_of(quote == '"' ? "\"<&" : "'<&", at_);
-        if (stop == std::string_view::npos)
+        const std::size_t stop = FindAny(at_, quote, '<', '&');
+        if (stop >= text_.size())
             Fail(start, "the attribute value is not closed");
         at_ = stop;
         const char c = text_[stop];
@@ -546,6 +588,29 @@ void Scanner::AttributeValue() {
             Fail(stop, "\"<\" cannot stand in an attribute value (write &lt;)");
         Reference(true);
     }
+}
+
+std::size_t Scanner::FindAny(std::size_t at, char a, char b, char c) const {
+    const std::size_t size = text_.size();
+    const char* data = text_.data();
+#if defined(__SSE2__)
+    const __m128i first = _mm_set1_epi8(a);
+    const __m128i second = _mm_set1_epi8(b);
+    const __m128i third = _mm_set1_epi8(c);
+    for (; at + 16 <= size; at += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+        const int found = _mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(block, first), _mm_or_si128(_mm_cmpeq_epi8(block, second),
+                                                                    _mm_cmpeq_epi8(block, third))));
+        if (found != 0)
+            return at + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(found)));
+    }
+#endif
+    for (; at < size; ++at) {
+        if (data[at] == a || data[at] == b || data[at] == c)
+            return at;
+    }
+    return size;
 }
 
 void Scanner::Reference(bool inAttribute) {

@@ -28,14 +28,19 @@ class ElementSpan {
 public:
     ElementSpan(std::size_t start) : start_(start) {}
     std::size_t Start() const { return start_; }
-    std::size_t End() const { return static_cast<std::size_t>(end_ & ~kLayoutBit); }
+    std::size_t End() const { return static_cast<std::size_t>(end_ & ~(kLayoutBit | kSpaceBit)); }
     bool HasLayout() const { return (end_ & kLayoutBit) != 0; }
-    void Close(std::size_t end, bool layout) {
-        end_ = static_cast<std::uint64_t>(end) | (layout ? kLayoutBit : 0);
+    // Its white space is text, and some of it stands where a parse that drops white-space text
+    // beside markup drops it: before markup, or before the end tag after a child.
+    bool HasSpaceBesideMarkup() const { return (end_ & kSpaceBit) != 0; }
+    void Close(std::size_t end, bool layout, bool spaceBesideMarkup) {
+        end_ = static_cast<std::uint64_t>(end) | (layout ? kLayoutBit : 0) |
+               (spaceBesideMarkup ? kSpaceBit : 0);
     }
 
 private:
     static constexpr std::uint64_t kLayoutBit = std::uint64_t{1} << 63;
+    static constexpr std::uint64_t kSpaceBit = std::uint64_t{1} << 62;
     std::uint64_t start_;
     std::uint64_t end_ = 0;
 };

@@ -87,6 +87,8 @@ std::optional<std::size_t> XmlSource::Start(pugi::xml_node node) const {
         offset = parsed_.Offset(node);
     if (!offset)
         return std::nullopt;
+    if (parsed_.pieces.empty())
+        return offset;
     std::optional<std::size_t> start = parsed_.SourceOffset(*offset);
     // An element stands in the source only where its start tag does: an entity that begins
     // with one maps to its reference instead.
@@ -200,10 +202,19 @@ void XmlSource::ChildrenChanging(pugi::xml_node parent) {
         MarkDirty(parent);
 }
 
+void XmlSource::ChildRemoving(pugi::xml_node parent) {
+    if (!loaded_)
+        return;
+    childRemoved_.insert(parent.internal_object());
+    MarkDirty(parent);
+}
+
 void XmlSource::Removing(pugi::xml_node node) {
     // pugixml reuses the memory of removed nodes: nothing may be remembered of them.
     if (!origins_.empty())
         origins_.erase(node.internal_object());
+    if (!childRemoved_.empty())
+        childRemoved_.erase(node.internal_object());
 }
 
 std::string_view XmlSource::IndentationAt(std::size_t start) const {

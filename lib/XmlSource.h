@@ -122,6 +122,12 @@ public:
     void ValueChanging(pugi::xml_node node);
     void AttributeChanging(pugi::xml_node element, pugi::xml_attribute attribute);
     void ChildrenChanging(pugi::xml_node parent);
+    void ChildRemoving(pugi::xml_node parent);
+    // Whether parent's original children still stand as they stand in the source, one after
+    // the other: none of them was removed.
+    bool ChildrenInPlace(pugi::xml_node parent) const {
+        return !childRemoved_.contains(parent.internal_object());
+    }
     // A node and everything below it leaves the tree.
     void Removing(pugi::xml_node node);
 
@@ -138,6 +144,7 @@ private:
     std::unordered_set<const void*> dirty_;
     std::unordered_set<const void*> changedTags_;
     std::unordered_set<const void*> changedAttributes_;
+    std::unordered_set<const void*> childRemoved_;
     // Offsets into the parsed text of original nodes whose value no longer points there
     // (white space put back by the parse, values changed by edits).
     std::unordered_map<const void*, std::size_t> origins_;

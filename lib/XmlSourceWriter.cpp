@@ -67,6 +67,7 @@ public:
         top.contentEnd = text_.size();
         top.originalLayout = true;
         top.newLayout = true;
+        top.childrenInPlace = source_.ChildrenInPlace(document);
         WriteFrames(std::move(top));
     }
 
@@ -121,6 +122,12 @@ private:
         std::string previousLayout;
         bool hasPrevious = false;
         bool previousWasNew = false;
+        // Original children that no edit touched, one after the other, are copied in one go:
+        // the source from runStart to the end of the last of them.
+        bool childrenInPlace = false;
+        std::optional<std::size_t> runStart;
+        pugi::xml_node runLast;
+        std::size_t runLastStart = 0;
         // How the element ends: its end tag as written from endTag to end, or "</name>" for
         // one that closed itself in the source.
         bool closedItself = false;
@@ -189,6 +196,7 @@ private:
         frame.preserve = Preserves(element, preserved);
         frame.newLayout = !text && !frame.preserve;
         frame.start = start;
+        frame.childrenInPlace = source_.ChildrenInPlace(element);
         return frame;
     }
 
@@ -229,12 +237,25 @@ private:
         std::optional<Frame> opened;
         if (start && *start >= frame.contentStart && *start <= frame.contentEnd) {
             std::string_view layout;
+            std::size_t layoutStart = *start;
             if (frame.originalLayout) {
-                const std::size_t space = SpaceStartBefore(text_, *start, frame.contentStart);
-                layout = text_.substr(space, *start - space);
+                layoutStart = SpaceStartBefore(text_, *start, frame.contentStart);
+                layout = text_.substr(layoutStart, *start - layoutStart);
             }
             // A node of the document that follows a new one goes on a line of its own.
-            if (document && frame.previousWasNew && !HasLineBreak(layout))
+            const bool ownLine = document && frame.previousWasNew && !HasLineBreak(layout);
+            if (frame.childrenInPlace && !ownLine && !source_.IsDirty(child)) {
+                if (!frame.runStart)
+                    frame.runStart = layoutStart;
+                frame.runLast = child;
+                frame.runLastStart = *start;
+                frame.previousLayout.assign(layout);
+                frame.previousWasNew = false;
+                frame.hasPrevious = true;
+                return std::nullopt;
+            }
+            FlushRun(frame);
+            if (ownLine)
                 out_.Append(layout_.lineEnd);
             out_.Append(layout);
             frame.previousLayout.assign(layout);
@@ -244,6 +265,7 @@ private:
             else
                 Original(child, *start, frame.preserve);
         } else {
+            FlushRun(frame);
             const std::string_view parentIndentation =
                 document ? std::string_view() : source_.IndentationAt(frame.start);
             const std::string layout = frame.newLayout
@@ -262,8 +284,16 @@ private:
         return opened;
     }
 
+    void FlushRun(Frame& frame) {
+        if (!frame.runStart)
+            return;
+        Copy(*frame.runStart, source_.End(frame.runLast, frame.runLastStart));
+        frame.runStart.reset();
+    }
+
     // After the last child: the layout before the end, and the end.
-    void Finish(const Frame& frame) {
+    void Finish(Frame& frame) {
+        FlushRun(frame);
         const bool document = frame.node.type() == pugi::node_document;
         if (frame.hasPrevious) {
             if (frame.originalLayout) {

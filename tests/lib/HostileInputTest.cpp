@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 
@@ -144,6 +145,44 @@ TEST(HostileInput, EntitiesDeclaredInTheDocumentTypeAreExpanded) {
     EXPECT_EQ(treskel.FindNode("/a/#text").Text(), "français ");
     // The document type is kept, so the saved document declares what it always did.
     EXPECT_NE(treskel.Document().SaveToXML().find("<!ENTITY markup"), std::string::npos);
+}
+
+// Large texts are scanned while the parser reads them: faults anywhere in them are found all
+// the same, and entities in them are expanded.
+TEST(HostileInput, LargeTextsAreCheckedAsSmallOnesAre) {
+    std::string body;
+    while (body.size() < (2u << 20))
+        body += "<item n=\"1\">text</item>\n";
+    const std::string lines = std::to_string(std::count(body.begin(), body.end(), '\n') + 2);
+    struct Case {
+        std::string text;
+        std::string error; // empty: it loads
+    };
+    const Case cases[] = {
+        {"<r>\n" + body + "<!-- a -- b --></r>", "a comment cannot hold \"--\" at line " + lines},
+        {"<r>\n" + body + "<a></b></r>", "mismatch: \"a\" is closed by \"b\" at line " + lines},
+        {"<r>\n" + body + "<a>\xFF</a></r>", "does not begin a valid UTF-8 character"},
+        {"<!DOCTYPE r [<!ENTITY e \"entity\">]>\n<r>\n" + body + "<a>&e;</a></r>", ""},
+        {"<r>\n" + body + "<a>x <b/> </a></r>", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        TTreskel treskel;
+        try {
+            treskel.LoadFromXML(c.text);
+            EXPECT_EQ(c.error, "");
+            EXPECT_EQ(treskel.Document().SaveToXML(), c.text);
+        } catch (const Exception& error) {
+            EXPECT_NE(std::string(error.what()).find(c.error), std::string::npos) << error.what();
+            EXPECT_NE(c.error, "");
+        }
+    }
+    TTreskel treskel;
+    treskel.LoadFromXML(cases[3].text);
+    EXPECT_EQ(treskel.GetValueStr("/r/a"), "entity");
+    treskel.LoadFromXML(cases[4].text);
+    EXPECT_EQ(treskel.GetNodeXML("/r/a"), "<a>x <b/> </a>");
+    EXPECT_EQ(treskel.FindNode("/r/a").ChildCount(), 3u);
 }
 
 TEST(HostileInput, WellFormedDocumentsThatLookOddLoad) {
