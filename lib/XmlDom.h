@@ -101,7 +101,8 @@ public:
     // the URI is already in scope for its prefix, so the namespace survives a save and a reload.
     XmlNode AppendElementInNamespace(const std::string& name, const std::string& namespaceUri);
     // Appends a deep copy of a node of any document (not a document node or an attribute),
-    // under the same rules as the other edits.
+    // under the same rules as the other edits, and returns it. Text after a last child that
+    // is text joins that child, which is returned, as a reload would read the two as one.
     XmlNode AppendCopy(const XmlNode& source);
 
     // Removes every child (attributes stay).

@@ -457,6 +457,16 @@ XmlNode XmlNode::AppendCopy(const XmlNode& source) {
                prototype.type() == pugi::node_doctype) {
         throw Exception("\"" + source.Name() + "\" can only stand at the top of a document");
     }
+    // Text after text is one text, as a reload would read it.
+    if (pugi::xml_node last = parent.last_child();
+        prototype.type() == pugi::node_pcdata && last.type() == pugi::node_pcdata) {
+        if (*prototype.value()) {
+            document_->impl_->source.ValueChanging(last);
+            last.set_value((std::string(last.value()) + prototype.value()).c_str());
+            ++document_->impl_->changes;
+        }
+        return XmlNode(document_, last.internal_object());
+    }
     document_->impl_->source.ChildrenChanging(parent);
     pugi::xml_node copy = AppendTreeCopy(parent, prototype);
     document_->impl_->childIndex.Appended(parent, copy);

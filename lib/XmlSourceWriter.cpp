@@ -196,7 +196,9 @@ private:
         frame.preserve = Preserves(element, preserved);
         frame.newLayout = !text && !frame.preserve;
         frame.start = start;
-        frame.childrenInPlace = source_.ChildrenInPlace(element);
+        // A run copies the layout between its children as well: not when that is to go.
+        frame.childrenInPlace =
+            source_.ChildrenInPlace(element) && frame.originalLayout == span.HasLayout();
         return frame;
     }
 

@@ -89,6 +89,9 @@ TEST(Lossless, AnEditChangesOnlyWhatItEdits) {
          [](TTreskel& t) { t.SetValue("/a/c", "1"); }, "<a><b/><c>1</c></a>"},
         {"new element beside text", "<a>text</a>", [](TTreskel& t) { t.SetValue("/a/b", "1"); },
          "<a>text<b>1</b></a>"},
+        {"text among elements laid out on lines", "<r>\n  <a>x</a>\n  <b/>\n</r>",
+         [](TTreskel& t) { CopyChildNodes(t.FindNode("/r/a"), t.FindNode("/r")); },
+         "<r><a>x</a><b/>x</r>"},
         // Erasing: the node and the layout in front of it, nothing else.
         {"erase an element on a line of its own", "<a>\n  <b/>\n\n  <c x='1'/>\n  <d/>\n</a>\n",
          [](TTreskel& t) { t.EraseNode("/a/c"); }, "<a>\n  <b/>\n  <d/>\n</a>\n"},

@@ -427,6 +427,21 @@ TEST(XmlDom, ChangeCountGrowsOnlyWhenSomethingChanged) {
     }
 }
 
+TEST(XmlDom, CopiedTextJoinsTheTextBeforeIt) {
+    XmlDocument source;
+    source.LoadFromXML("<s>b<i/>c</s>");
+    XmlDocument document;
+    document.LoadFromXML("<r>a</r>");
+    XmlNode root = document.DocumentElement();
+    for (XmlNode child = source.DocumentElement().FirstChild(); child; child = child.NextSibling())
+        root.AppendCopy(child);
+    root.AppendCopy(source.DocumentElement().FirstChild());
+    EXPECT_EQ(root.ChildCount(), 3u);
+    EXPECT_EQ(root.FirstChild().Text(), "ab");
+    EXPECT_EQ(root.LastChild().Text(), "cb");
+    EXPECT_EQ(document.SaveToXML(), "<r>ab<i />cb</r>");
+}
+
 TEST(XmlDom, SaveReplacesTheFile) {
     test::TempDir dir;
     const std::string target = dir.File("doc.xml");
