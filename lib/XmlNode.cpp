@@ -462,7 +462,9 @@ XmlNode XmlNode::AppendCopy(const XmlNode& source) {
         prototype.type() == pugi::node_pcdata && last.type() == pugi::node_pcdata) {
         if (*prototype.value()) {
             document_->impl_->source.ValueChanging(last);
-            last.set_value((std::string(last.value()) + prototype.value()).c_str());
+            std::string joined = last.value();
+            joined.append(prototype.value());
+            last.set_value(joined.c_str());
             ++document_->impl_->changes;
         }
         return XmlNode(document_, last.internal_object());
