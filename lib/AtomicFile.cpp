@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -395,7 +396,10 @@ void WriteFileAtomically(const std::string& fileName, std::string_view content) 
     file.Commit();
 }
 
-FileBytes ReadFileBytes(const std::string& fileName) {
+FileBytes ReadFileBytes(const std::string& fileName,
+                        const std::function<void(std::size_t read, std::size_t size)>& read) {
+    // Large files are read in blocks of this size, to tell how far the reading has come.
+    constexpr std::size_t kBlock = 16 << 20;
     int descriptor = ::open(fileName.c_str(), O_RDONLY);
     if (descriptor < 0)
         Fail("read", fileName, errno);
@@ -414,7 +418,8 @@ FileBytes ReadFileBytes(const std::string& fileName) {
             std::memcpy(larger.get(), bytes.data.get(), bytes.size);
             bytes.data = std::move(larger);
         }
-        ssize_t got = ::read(descriptor, bytes.data.get() + bytes.size, capacity - bytes.size);
+        ssize_t got = ::read(descriptor, bytes.data.get() + bytes.size,
+                             std::min(capacity - bytes.size, kBlock));
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -425,6 +430,14 @@ FileBytes ReadFileBytes(const std::string& fileName) {
         if (got == 0)
             break;
         bytes.size += static_cast<std::size_t>(got);
+        if (read) {
+            try {
+                read(bytes.size, capacity - 1);
+            } catch (...) {
+                ::close(descriptor);
+                throw;
+            }
+        }
     }
     ::close(descriptor);
     bytes.data[bytes.size] = '\0'; // the loop ends on a read into room that was left

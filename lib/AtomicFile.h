@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -65,7 +66,9 @@ struct FileBytes {
 };
 
 // The whole content of a file; an Exception names the file and the reason when it cannot be read.
-FileBytes ReadFileBytes(const std::string& fileName);
+// read, when given, hears the bytes read so far and the file's size after each large block.
+FileBytes ReadFileBytes(const std::string& fileName,
+                        const std::function<void(std::size_t read, std::size_t size)>& read = {});
 std::string ReadWholeFile(const std::string& fileName);
 
 } // namespace treskel

@@ -59,7 +59,11 @@ public:
     // Loads the file as LoadFromFile does, but only replaces the document once the file has
     // been read and parsed: on any failure it throws, whatever RaiseErrors says, and leaves the
     // document, the context and the node lists as they were.
-    void LoadFromFileAtomically(const std::string& fileName);
+    void LoadFromFileAtomically(const std::string& fileName, const LoadProgress& progress = {});
+    // Replaces the document by one loaded elsewhere (for instance on another thread, with
+    // XmlDocument::LoadFromFile), which is left empty: the context and the node lists start
+    // anew, as after a load.
+    void TakeLoadedDocument(XmlDocument& loaded);
     void LoadFromXML(const std::string& text);
     void SaveToFile(const std::string& fileName);
     void ClearNodeLists();

@@ -61,10 +61,15 @@ void TTreskel::LoadFromFile(const std::string& fileName) {
     guard::Switched(FRaiseErrors, [&] { LoadFromFileAtomically(fileName); });
 }
 
-void TTreskel::LoadFromFileAtomically(const std::string& fileName) {
+void TTreskel::LoadFromFileAtomically(const std::string& fileName, const LoadProgress& progress) {
     if (!FileExists(fileName))
         throw Exception("File \"" + fileName + "\" not exists.");
-    FDocument->LoadFromFile(fileName); // replaces the content only when the file parsed
+    FDocument->LoadFromFile(fileName, progress); // replaces the content only when the file parsed
+    ResetState();
+}
+
+void TTreskel::TakeLoadedDocument(XmlDocument& loaded) {
+    FDocument->ReplaceWith(loaded);
     ResetState();
 }
 

@@ -97,9 +97,15 @@ void XmlDocument::Clear() {
     ++impl_->changes;
 }
 
-void XmlDocument::LoadFromFile(const std::string& fileName) {
+void XmlDocument::LoadFromFile(const std::string& fileName, const LoadProgress& progress) {
+    // Reading is the first fifth of the work reported, the checks of the text the rest.
+    constexpr double kRead = 0.2;
     SourceText source;
-    source.bytes = ReadFileBytes(fileName);
+    source.bytes = ReadFileBytes(fileName, [&](std::size_t done, std::size_t total) {
+        const double part = total ? static_cast<double>(done) / static_cast<double>(total) : 1;
+        if (progress && !progress(kRead * part))
+            throw LoadCancelled();
+    });
     encoding::FileEncoding found;
     const std::string origin = "\"" + fileName + "\"";
     try {
@@ -115,7 +121,13 @@ void XmlDocument::LoadFromFile(const std::string& fileName) {
     } catch (const Exception& error) {
         throw Exception("Cannot parse " + origin + ": " + error.what());
     }
-    impl_->Load(std::move(source), origin);
+    ScanProgress scanned;
+    if (progress)
+        scanned = [&](std::size_t done, std::size_t total) {
+            return progress(kRead + (1 - kRead) * static_cast<double>(done) /
+                                        static_cast<double>(std::max<std::size_t>(total, 1)));
+        };
+    impl_->Load(std::move(source), origin, scanned);
     impl_->fileEncoding = std::move(found);
 }
 
@@ -137,10 +149,22 @@ void XmlDocument::TakeContentOf(XmlDocument& other) {
     ++impl_->changes;
 }
 
-void XmlDocument::Impl::Load(SourceText loaded, const std::string& origin) {
+void XmlDocument::ReplaceWith(XmlDocument& other) {
+    if (&other == this)
+        return;
+    impl_->tree = std::move(other.impl_->tree); // the old tree goes before the text it pointed into
+    impl_->source = std::move(other.impl_->source);
+    impl_->fileEncoding = std::move(other.impl_->fileEncoding);
+    impl_->childIndex.Invalidate();
+    other.Clear();
+    ++impl_->changes;
+}
+
+void XmlDocument::Impl::Load(SourceText loaded, const std::string& origin,
+                             const ScanProgress& progress) {
     pugi::xml_document parsedTree;
     ParsedText parsedText;
-    ParseXml(parsedTree, parsedText, loaded.Text(), origin);
+    ParseXml(parsedTree, parsedText, loaded.Text(), origin, false, progress);
     tree = std::move(parsedTree); // the old tree goes before the text it pointed into
     source = XmlSource(std::move(loaded), std::move(parsedText));
     childIndex.Invalidate();

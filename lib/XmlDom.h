@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -133,6 +134,16 @@ private:
     pugi::xml_attribute_struct* attribute_ = nullptr; // set for attribute handles
 };
 
+// How far a load of a file has come, as a fraction from 0 to 1, reported now and then while it
+// reads and checks the file (from the thread that loads, or from one it started); answering
+// false stops the load, which then throws LoadCancelled and changes nothing.
+using LoadProgress = std::function<bool(double done)>;
+
+class LoadCancelled : public Exception {
+public:
+    LoadCancelled() : Exception("The load was cancelled") {}
+};
+
 // One XML document. Loading replaces the content only when the new content parsed.
 class XmlDocument {
 public:
@@ -149,12 +160,15 @@ public:
     void Clear();
     // Reads the file in the encoding its byte-order mark or its declaration names, UTF-8 when
     // none does; bytes that are not valid in it fail the load with their line and column.
-    void LoadFromFile(const std::string& fileName);
+    void LoadFromFile(const std::string& fileName, const LoadProgress& progress = {});
     // Text is UTF-8, whatever encoding its declaration names.
     void LoadFromXML(const std::string& text);
     // Takes the whole content of other, with the text it was loaded from, which other loses;
     // this document keeps the encoding of the file it came from and its settings.
     void TakeContentOf(XmlDocument& other);
+    // Becomes the document other was loaded as (another thread may have loaded it): content,
+    // text and the encoding of its file; other is left empty. The settings stay.
+    void ReplaceWith(XmlDocument& other);
     // Writes the document in the encoding its declaration names (UTF-8 when it names none, or
     // the UTF-16 or UTF-32 of the file the document came from), keeping that file's byte order
     // and byte-order mark. A character the encoding cannot write becomes a character reference

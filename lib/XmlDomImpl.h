@@ -29,7 +29,7 @@ struct XmlDocument::Impl {
     XmlChildIndex childIndex;
     // Replaces the content by the parsed source, or throws and changes nothing; origin names
     // the source in error messages.
-    void Load(SourceText loaded, const std::string& origin);
+    void Load(SourceText loaded, const std::string& origin, const ScanProgress& progress = {});
     // How the file the document came from was encoded; a save in the same encoding keeps its
     // byte order and byte-order mark.
     encoding::FileEncoding fileEncoding;
@@ -60,7 +60,9 @@ std::size_t EndTagStart(const ElementSpan& span, std::string_view text);
 // error messages. target and parsed are only changed when parsing succeeds. A quick parse is
 // tried first; exact asks for the slower parse that keeps all white space from the start (both
 // give the same tree: the fuzz targets compare them).
+// progress hears how far the checks of the text have come, and may stop them: the parse then
+// throws LoadCancelled.
 void ParseXml(pugi::xml_document& target, ParsedText& parsed, std::string_view source,
-              const std::string& origin, bool exact = false);
+              const std::string& origin, bool exact = false, const ScanProgress& progress = {});
 
 } // namespace treskel

@@ -184,19 +184,24 @@ constexpr std::size_t kConcurrentScanFrom = 256 << 10;
 
 struct Scan {
     std::optional<RawProblem> problem;
+    bool cancelled = false;
     MarkupScan markup;
 };
 
-void ScanSource(std::string_view source, Scan& scan) {
+void ScanSource(std::string_view source, Scan& scan, const ScanProgress& progress) {
     scan.problem = ScanRawXml(source);
-    if (!scan.problem)
-        scan.problem = ScanMarkup(source, scan.markup);
+    try {
+        if (!scan.problem)
+            scan.problem = ScanMarkup(source, scan.markup, progress);
+    } catch (const ScanCancelled&) {
+        scan.cancelled = true;
+    }
 }
 
 } // namespace
 
 void ParseXml(pugi::xml_document& target, ParsedText& parsed, std::string_view source,
-              const std::string& origin, bool exact) {
+              const std::string& origin, bool exact, const ScanProgress& progress) {
     ParsedText result;
     pugi::xml_document tree;
     // The parse works in a copy of the text, where the tree's names and values then stay.
@@ -215,11 +220,13 @@ void ParseXml(pugi::xml_document& target, ParsedText& parsed, std::string_view s
     Scan scan;
     std::optional<pugi::xml_parse_result> early; // of a quick parse made while scanning
     if (!exact && source.size() >= kConcurrentScanFrom) {
-        std::jthread scanner([&] { ScanSource(source, scan); });
+        std::jthread scanner([&] { ScanSource(source, scan, progress); });
         early = parseCopy(source, kQuickFlags);
     } else {
-        ScanSource(source, scan);
+        ScanSource(source, scan, progress);
     }
+    if (scan.cancelled)
+        throw LoadCancelled();
     const ParseFailure failure(source, origin);
     if (scan.problem)
         failure.At(*scan.problem);

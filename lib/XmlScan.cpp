@@ -89,8 +89,9 @@ public:
 
     // A document's scan records what it finds in scan; an entity's text is read against the
     // declarations of its document and records only the entities it refers to.
-    Scanner(std::string_view text, MarkupScan& scan)
-        : text_(text), mode_(Mode::kDocument), known_(scan), record_(&scan) {}
+    Scanner(std::string_view text, MarkupScan& scan, const ScanProgress& progress)
+        : text_(text), mode_(Mode::kDocument), known_(scan), record_(&scan),
+          progress_(progress ? &progress : nullptr) {}
     Scanner(std::string_view text, Mode mode, const MarkupScan& declarations,
             std::vector<std::string>& referenced)
         : text_(text), mode_(mode), known_(declarations), referenced_(&referenced) {}
@@ -162,6 +163,10 @@ private:
     const MarkupScan& known_;
     MarkupScan* record_ = nullptr;
     std::vector<std::string>* referenced_ = nullptr;
+    // Told every kReportEvery bytes how far the scan has come.
+    static constexpr std::size_t kReportEvery = 1 << 20;
+    const ScanProgress* progress_ = nullptr;
+    std::size_t nextReport_ = kReportEvery;
     std::size_t at_ = 0;
     std::vector<Open> open_;
     std::vector<std::string_view> attributeNames_; // of the start tag being read
@@ -386,6 +391,11 @@ void Scanner::EntityAttribute() {
 // (an entity's replacement text) there is no element to close: the content runs to the end.
 void Scanner::Content(std::size_t depthFloor) {
     while (mode_ == Mode::kEntityContent ? !AtEnd() : open_.size() > depthFloor) {
+        if (at_ >= nextReport_ && progress_) {
+            if (!(*progress_)(at_, text_.size()))
+                throw ScanCancelled{};
+            nextReport_ = at_ + kReportEvery;
+        }
         CharData();
         if (AtEnd()) {
             if (open_.empty())
@@ -855,9 +865,10 @@ void Scanner::EntityDeclaration() {
 
 } // namespace
 
-std::optional<RawProblem> ScanMarkup(std::string_view text, MarkupScan& scan) {
+std::optional<RawProblem> ScanMarkup(std::string_view text, MarkupScan& scan,
+                                     const ScanProgress& progress) {
     try {
-        Scanner(text, scan).Document();
+        Scanner(text, scan, progress).Document();
     } catch (Problem& problem) {
         return RawProblem{problem.offset, std::move(problem.reason)};
     }

@@ -76,8 +76,14 @@ struct MarkupScan {
     std::size_t documentTypeEnd = 0;
 };
 
+// Hears now and then how many bytes of how many a scan has read; answering false stops it, and
+// the scan then throws ScanCancelled.
+using ScanProgress = std::function<bool(std::size_t done, std::size_t total)>;
+struct ScanCancelled {};
+
 // Scans a whole document. Gives the first problem, or nullopt when the markup is sound.
-std::optional<RawProblem> ScanMarkup(std::string_view text, MarkupScan& scan);
+std::optional<RawProblem> ScanMarkup(std::string_view text, MarkupScan& scan,
+                                     const ScanProgress& progress = {});
 
 // Scans the replacement text of an entity where it is used: in content, as the content of an
 // element (markup balanced within it); in an attribute value, as data that must not bring "<".

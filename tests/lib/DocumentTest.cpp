@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace treskel {
 namespace {
 
@@ -104,6 +107,45 @@ TEST(Document, AnAtomicLoadKeepsEverythingWhenItFails) {
     EXPECT_EQ(treskel.Document().SaveToXML(), "<good/>");
     EXPECT_EQ(treskel.CurrentPath(), "");
     EXPECT_FALSE(treskel.HasNodeListCache());
+}
+
+TEST(Document, ALoadReportsHowFarItHasComeAndCanBeCancelled) {
+    test::TempDir dir;
+    std::string text = "<r>\n";
+    while (text.size() < (24u << 20))
+        text += "  <item n=\"1\">text</item>\n";
+    text += "</r>\n";
+    test::WriteFile(dir.File("large.xml"), text);
+
+    std::vector<double> reported;
+    XmlDocument loaded;
+    loaded.LoadFromFile(dir.File("large.xml"), [&](double done) {
+        reported.push_back(done);
+        return true;
+    });
+    ASSERT_GE(reported.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
+    EXPECT_GE(reported.front(), 0.0);
+    EXPECT_LE(reported.back(), 1.0);
+
+    // Another thread's load becomes the document; the context and node lists start anew.
+    TTreskel treskel;
+    treskel.LoadFromFile(test::FamilyFile());
+    treskel.ExpandPath("/Family//");
+    treskel.TakeLoadedDocument(loaded);
+    EXPECT_EQ(treskel.CurrentPath(), "");
+    EXPECT_EQ(treskel.GetValueStr("/r/item[3]"), "text");
+    EXPECT_EQ(treskel.Document().SaveToXML(), text);
+    EXPECT_FALSE(loaded.DocumentElement());
+
+    // Cancelled while reading, or while checking the text: nothing changes.
+    for (double stopAt : {0.0, 0.5}) {
+        SCOPED_TRACE(stopAt);
+        EXPECT_THROW(treskel.LoadFromFileAtomically(dir.File("large.xml"),
+                                                    [&](double done) { return done < stopAt; }),
+                     LoadCancelled);
+        EXPECT_EQ(treskel.GetValueStr("/r/item[3]"), "text");
+    }
 }
 
 TEST(Document, LoadFromXmlRaisesWhateverTheSwitchSays) {
