@@ -271,6 +271,8 @@ void TfrmTreskelEditor::CreateStatusBar() {
     auto item = [this](const QString& name) {
         auto* label = new QLabel(statusBar());
         label->setObjectName(name);
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setContentsMargins(4, 0, 4, 0);
         statusBar()->addPermanentWidget(label);
         return label;
     };
