@@ -4,8 +4,8 @@
 // the document layer and through paths, and read it back both ways, showing every value read in
 // a message box of its own.
 //
-// Names. The window was first laid out in a form designer, and the code keeps that designer's
-// names, as the editor's window does (editor/tkMain.h):
+// Names. The window was first laid out in a form designer; the code keeps the names it had
+// there, in that designer's conventions, as the editor's window does (editor/tkMain.h):
 // - T... is a class: TForm1 is this window, the designer's first form.
 // - F... is a field that is not a control: FFileName, the sample file; FDialogs, the boxes.
 // - Button1 to Button4 are the numbered names the designer gave the buttons; a handler is named

@@ -4,8 +4,8 @@
 // source, with fields for the file name, the path of the node in hand and that node's value; a
 // menu bar above them and a status bar below.
 //
-// Names. The window was first laid out in a form designer, and the code keeps that designer's
-// names, so that the code and the description of the window use the same words:
+// Names. The window was first laid out in a form designer; the code keeps the names it had
+// there, in that designer's conventions:
 // - T... is a class: TfrmTreskelEditor is this window ("frm" for form), TXmlTreeView its tree.
 // - F... is a field that is not a control: FTreskel, the document; FDialogs, the message boxes.
 // - Controls are named by kind, then purpose: ed... an edit field or text pane (edXPath),
