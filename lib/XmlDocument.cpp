@@ -171,6 +171,23 @@ void XmlDocument::Impl::Load(SourceText loaded, const std::string& origin,
     ++changes;
 }
 
+std::string XmlDocument::FileEncodingName() const {
+    return impl_->fileEncoding.name;
+}
+
+bool XmlDocument::FileHasByteOrderMark() const {
+    return impl_->fileEncoding.byteOrderMark;
+}
+
+std::string XmlDocument::LineEnds() const {
+    if (!impl_->source.HasText())
+        return "LF";
+    const SourceLayout& layout = impl_->source.Layout();
+    if (layout.compact)
+        return "none";
+    return layout.lineEnd == "\r\n" ? "CRLF" : "LF";
+}
+
 std::uint64_t XmlDocument::ChangeCount() const {
     return impl_->changes;
 }
