@@ -184,8 +184,20 @@ void XmlSource::Count(Counts& counts, const void* key, int delta) {
 }
 
 void XmlSource::MarkDirty(pugi::xml_node node, int delta) {
-    for (; node; node = node.parent())
-        Count(dirty_, node.internal_object(), delta);
+    // A node's count is its own marks plus the number of its children that are dirty, so a mark
+    // climbs only as far as it changes whether a node is dirty: edits deep in a chain of nodes
+    // that are dirty already cost one step, not one per level.
+    for (; node; node = node.parent()) {
+        auto [entry, added] = dirty_.try_emplace(node.internal_object(), 0);
+        const bool wasDirty = entry->second > 0;
+        entry->second += delta;
+        const bool isDirty = entry->second > 0;
+        if (!isDirty)
+            dirty_.erase(entry);
+        if (wasDirty == isDirty)
+            return;
+        delta = isDirty ? 1 : -1;
+    }
 }
 
 void XmlSource::ValueChanging(pugi::xml_node node, int delta) {
@@ -231,6 +243,8 @@ void XmlSource::Removing(pugi::xml_node node) {
         origins_.erase(node.internal_object());
     if (!childRemoved_.empty())
         childRemoved_.erase(node.internal_object());
+    dirty_.erase(node.internal_object());
+    changedTags_.erase(node.internal_object());
 }
 
 void XmlSource::AttributeBack(pugi::xml_node element, const std::string& name,

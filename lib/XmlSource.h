@@ -111,8 +111,8 @@ public:
     WrittenTag ReadTag(std::size_t start) const;
 
     // What edits changed, counted: each edit adds one to the marks it makes, and undoing it
-    // takes one away again. Every change marks the node and its ancestors: a node with no mark
-    // is written as it was read.
+    // takes one away again. A node is dirty while it or a node below it has a mark: a node that
+    // is not dirty is written as it was read.
     bool IsDirty(pugi::xml_node node) const { return dirty_.contains(node.internal_object()); }
     bool TagChanged(pugi::xml_node element) const {
         return changedTags_.contains(element.internal_object());
