@@ -89,6 +89,14 @@ public:
     void AssignNode(const XmlNode& source, const std::string& path);
     void PasteXML(const std::string& path, const std::string& text);
 
+    // Undo: the edits made between BeginEditStep and EndEditStep form a step (see XmlEditStep),
+    // which Undo takes back and Redo makes again, each dropping the node lists. A load or a
+    // clear ends what steps apply to.
+    void BeginEditStep() { FDocument->BeginEditStep(); }
+    std::unique_ptr<XmlEditStep> EndEditStep() { return FDocument->EndEditStep(); }
+    void Undo(XmlEditStep& step);
+    void Redo(XmlEditStep& step);
+
     // The items directly under a path; owned by this object and valid until the next operation
     // that clears the node-list cache.
     TTreskelNodeList* GetNodeList(const std::string& path);

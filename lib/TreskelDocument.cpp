@@ -82,6 +82,16 @@ void TTreskel::SaveToFile(const std::string& fileName) {
     FDocument->SaveToFile(fileName);
 }
 
+void TTreskel::Undo(XmlEditStep& step) {
+    ClearNodeLists();
+    FDocument->Undo(step);
+}
+
+void TTreskel::Redo(XmlEditStep& step) {
+    ClearNodeLists();
+    FDocument->Redo(step);
+}
+
 void TTreskel::ClearNodeLists() {
     FNodeLists.reset();
 }

@@ -33,6 +33,8 @@ public:
     // The children of parent are about to be removed: the entries of parent and of every
     // element below it are dropped.
     void Emptying(pugi::xml_node parent);
+    // parent gained a child elsewhere than at its end: its entry is built again when asked.
+    void Inserted(pugi::xml_node parent) { entries_.erase(parent.internal_object()); }
     // The tree changed in any other way.
     void Invalidate() { entries_.clear(); }
 

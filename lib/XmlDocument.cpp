@@ -21,8 +21,8 @@ constexpr std::array<const char*, 3> kDeclarationOrder = {"version", "encoding",
 // Names, comments, processing instructions, CDATA sections and the document type cannot hold
 // character references: each of their characters must be one the encoding can write. Throws
 // Exception naming the first that is not; label is the encoding as the declaration spells it.
-void RequireWritableMarkup(pugi::xml_node top, encoding::Encoder& encoder,
-                           const std::string& label) {
+void RequireWritableMarkup(pugi::xml_node top, const pugi::xml_node_struct* end,
+                           encoding::Encoder& encoder, const std::string& label) {
     // what is a fixed description, or with a name the kind of name ("element", "attribute").
     auto require = [&](const char* text, const char* what, const char* name = nullptr) {
         std::optional<char32_t> c = encoder.FirstUnwritable(text);
@@ -34,7 +34,7 @@ void RequireWritableMarkup(pugi::xml_node top, encoding::Encoder& encoder,
                         " cannot represent; only text and attribute values can carry it as a "
                         "character reference");
     };
-    ForEachNodeBelow(top, [&](pugi::xml_node node) {
+    auto check = [&](pugi::xml_node node) {
         switch (node.type()) {
         case pugi::node_element:
             require(node.name(), "element", node.name());
@@ -61,7 +61,13 @@ void RequireWritableMarkup(pugi::xml_node top, encoding::Encoder& encoder,
         default:
             break;
         }
-    });
+    };
+    // What is put aside is not written.
+    for (pugi::xml_node child = top.first_child(); child && child.internal_object() != end;
+         child = child.next_sibling()) {
+        check(child);
+        ForEachNodeBelow(child, check);
+    }
 }
 
 } // namespace
@@ -92,6 +98,7 @@ XmlNode XmlDocument::Declaration() {
 void XmlDocument::Clear() {
     impl_->tree.reset();
     impl_->source = {};
+    impl_->NewContent();
     impl_->childIndex.Invalidate();
     impl_->fileEncoding = {};
     ++impl_->changes;
@@ -142,8 +149,21 @@ void XmlDocument::LoadFromXML(const std::string& text) {
 void XmlDocument::TakeContentOf(XmlDocument& other) {
     if (&other == this)
         return;
-    impl_->tree = std::move(other.impl_->tree); // the old tree goes before the text it pointed into
-    impl_->source = std::move(other.impl_->source);
+    if (impl_->recording) {
+        // The content replaced is kept in the step, whole, for undoing the swap.
+        auto swapped = std::make_shared<SwappedContent>();
+        swapped->tree = std::move(other.impl_->tree);
+        swapped->source = std::move(other.impl_->source);
+        swapped->aside = other.impl_->aside;
+        impl_->Record({.kind = EditRecord::Kind::kSwap, .swapped = swapped});
+        std::swap(impl_->tree, swapped->tree);
+        std::swap(impl_->source, swapped->source);
+        std::swap(impl_->aside, swapped->aside);
+    } else {
+        impl_->tree = std::move(other.impl_->tree); // the old tree goes before its text
+        impl_->source = std::move(other.impl_->source);
+        impl_->aside = other.impl_->aside;
+    }
     impl_->childIndex.Invalidate();
     other.Clear();
     ++impl_->changes;
@@ -156,6 +176,8 @@ void XmlDocument::ReplaceWith(XmlDocument& other) {
     impl_->source = std::move(other.impl_->source);
     impl_->fileEncoding = std::move(other.impl_->fileEncoding);
     impl_->childIndex.Invalidate();
+    impl_->NewContent();
+    impl_->aside = other.impl_->aside;
     other.Clear();
     ++impl_->changes;
 }
@@ -168,6 +190,7 @@ void XmlDocument::Impl::Load(SourceText loaded, const std::string& origin,
     tree = std::move(parsedTree); // the old tree goes before the text it pointed into
     source = XmlSource(std::move(loaded), std::move(parsedText));
     childIndex.Invalidate();
+    NewContent();
     ++changes;
 }
 
@@ -200,10 +223,15 @@ XmlWriteOptions XmlDocument::WriteOptions() const {
 }
 
 void XmlDocument::Write(XmlOutput& out) {
-    if (impl_->source.HasText())
-        WriteSourceDocument(impl_->source, impl_->tree, out);
-    else
-        WriteXml(impl_->tree, WriteOptions(), out);
+    // The document's children end where what is put aside starts.
+    const pugi::xml_node end(impl_->aside);
+    if (impl_->source.HasText()) {
+        WriteSourceDocument(impl_->source, impl_->tree, out, end);
+    } else {
+        XmlWriteOptions options = WriteOptions();
+        options.end = end;
+        WriteXml(impl_->tree, options, out);
+    }
 }
 
 std::string XmlDocument::SaveToXML() {
@@ -224,7 +252,8 @@ void XmlDocument::SaveToFile(const std::string& fileName) {
         target = encoding::EncodingToSave(declared, impl_->fileEncoding);
         if (!target.IsUtf8()) {
             encoding::Encoder encoder(target);
-            RequireWritableMarkup(impl_->tree, encoder, declared.empty() ? target.name : declared);
+            RequireWritableMarkup(impl_->tree, impl_->aside, encoder,
+                                  declared.empty() ? target.name : declared);
             encoded = encoder.Encode(SaveToXML());
         }
     } catch (const Exception& error) {
@@ -257,11 +286,18 @@ void XmlDocument::SetDeclarationValue(const std::string& name, const std::string
         // A declaration without its version does not load again.
         declaration.append_attribute("version").set_value("1.0");
         impl_->childIndex.Invalidate();
+        impl_->Record(
+            {.kind = EditRecord::Kind::kInsert, .node = declaration, .parent = impl_->tree});
         ++impl_->changes;
     }
     if (pugi::xml_attribute existing = declaration.attribute(name.c_str())) {
         if (value == existing.value())
             return;
+        impl_->Record({.kind = EditRecord::Kind::kAttribute,
+                       .node = declaration,
+                       .name = name,
+                       .before = std::string(existing.value()),
+                       .now = value});
         impl_->source.AttributeChanging(declaration, existing.name());
         existing.set_value(value.c_str());
         ++impl_->changes;
@@ -285,6 +321,12 @@ void XmlDocument::SetDeclarationValue(const std::string& name, const std::string
     pugi::xml_attribute added = after ? declaration.insert_attribute_before(name.c_str(), after)
                                       : declaration.append_attribute(name.c_str());
     added.set_value(value.c_str());
+    const pugi::xml_attribute previous = added.previous_attribute();
+    impl_->Record({.kind = EditRecord::Kind::kAttribute,
+                   .node = declaration,
+                   .name = name,
+                   .after = previous ? previous.name() : "",
+                   .now = value});
     ++impl_->changes;
 }
 

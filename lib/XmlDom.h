@@ -144,6 +144,25 @@ public:
     LoadCancelled() : Exception("The load was cancelled") {}
 };
 
+// The edits made to a document between BeginEditStep and EndEditStep, for undoing and redoing
+// them. A step holds what each edit replaced, never a copy of the document: a node an edit
+// removed is kept aside, not freed, so that undoing puts the very same node back; a document
+// undone to how it was loaded is written again as it was read.
+struct EditRecords; // what the document layer notes of each edit
+
+class XmlEditStep {
+public:
+    ~XmlEditStep();
+    XmlEditStep(const XmlEditStep&) = delete;
+    XmlEditStep& operator=(const XmlEditStep&) = delete;
+
+private:
+    friend class XmlDocument;
+    XmlEditStep(std::unique_ptr<EditRecords> records, std::uint64_t load);
+    std::unique_ptr<EditRecords> records_;
+    std::uint64_t load_; // the content it was made on
+};
+
 // One XML document. Loading replaces the content only when the new content parsed.
 class XmlDocument {
 public:
@@ -196,6 +215,17 @@ public:
     // The line ends of the text the document was read from: "LF", "CRLF", or "none" when it
     // has no line break. A document built from nothing has "LF", as a save writes it.
     std::string LineEnds() const;
+
+    // Records the edits made from now on into a step (edits made outside a step are not
+    // recorded, and what they remove is freed at once). Steps do not nest.
+    void BeginEditStep();
+    // Ends the step: the edits it recorded, or null when none changed anything.
+    std::unique_ptr<XmlEditStep> EndEditStep();
+    // Takes back the edits of a step, last first, or makes them again, first first. Steps are
+    // undone in the reverse order they were made and redone in the order they were undone;
+    // undoing or redoing a step of another content (a load or a clear came since) throws.
+    void Undo(XmlEditStep& step);
+    void Redo(XmlEditStep& step);
 
     // Grows with every change of the content: a load, a clear and each edit that changes
     // something. An edit that writes what is already there leaves it as it was, so callers can

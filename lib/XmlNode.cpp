@@ -10,8 +10,10 @@
 namespace treskel {
 namespace {
 
-pugi::xml_node DocumentElementOf(pugi::xml_node document) {
-    for (pugi::xml_node child = document.first_child(); child; child = child.next_sibling()) {
+// The children of the document node end where the nodes put aside start.
+pugi::xml_node DocumentElementOf(pugi::xml_node document, const pugi::xml_node_struct* aside) {
+    for (pugi::xml_node child = document.first_child(); child && child.internal_object() != aside;
+         child = child.next_sibling()) {
         if (child.type() == pugi::node_element)
             return child;
     }
@@ -22,31 +24,15 @@ pugi::xml_node Tree(pugi::xml_node_struct* node) {
     return pugi::xml_node(node);
 }
 
-// Removes node with everything below it. pugixml frees a subtree recursively, so a deep one is
-// taken apart from its deepest last leaf upwards, one leaf at a time.
-void RemoveSubtree(pugi::xml_node node, XmlSource& source) {
-    pugi::xml_node current = node;
-    for (;;) {
-        if (pugi::xml_node child = current.last_child()) {
-            current = child;
-            continue;
-        }
-        pugi::xml_node parent = current.parent();
-        source.Removing(current);
-        parent.remove_child(current);
-        if (current == node)
-            return;
-        current = parent;
-    }
-}
-
 // Appends a copy of source and everything below it to parent, without recursion. Names and
 // values are copied into the document's own storage: pugixml's own copy would share them with
 // a source in the same document, and so with text the source was loaded from, which would make
 // the copy pass for the original.
-pugi::xml_node AppendTreeCopy(pugi::xml_node parent, pugi::xml_node source) {
-    auto copyOne = [](pugi::xml_node to, pugi::xml_node from) {
-        pugi::xml_node copy = to.append_child(from.type());
+// The copy goes before the node before, when given, instead of last.
+pugi::xml_node AppendTreeCopy(pugi::xml_node parent, pugi::xml_node source, pugi::xml_node before) {
+    auto copyOne = [&](pugi::xml_node to, pugi::xml_node from) {
+        pugi::xml_node copy = to == parent && before ? to.insert_child_before(from.type(), before)
+                                                     : to.append_child(from.type());
         if (*from.name())
             copy.set_name(from.name());
         if (*from.value())
@@ -173,13 +159,17 @@ XmlNode XmlNode::FirstChild() const {
     if (!node_ || attribute_)
         return {};
     pugi::xml_node child = Tree(node_).first_child();
-    return child ? XmlNode(document_, child.internal_object()) : XmlNode();
+    return child && !document_->impl_->IsAside(child) ? XmlNode(document_, child.internal_object())
+                                                      : XmlNode();
 }
 
 XmlNode XmlNode::LastChild() const {
     if (!node_ || attribute_)
         return {};
     pugi::xml_node child = Tree(node_).last_child();
+    // Under the document node, what stands from the nodes put aside on is not there.
+    if (document_->impl_->aside && Tree(node_).type() == pugi::node_document)
+        child = pugi::xml_node(document_->impl_->aside).previous_sibling();
     return child ? XmlNode(document_, child.internal_object()) : XmlNode();
 }
 
@@ -187,7 +177,9 @@ XmlNode XmlNode::NextSibling() const {
     if (!node_ || attribute_)
         return {};
     pugi::xml_node sibling = Tree(node_).next_sibling();
-    return sibling ? XmlNode(document_, sibling.internal_object()) : XmlNode();
+    return sibling && !document_->impl_->IsAside(sibling)
+               ? XmlNode(document_, sibling.internal_object())
+               : XmlNode();
 }
 
 XmlNode XmlNode::PreviousSibling() const {
@@ -222,6 +214,13 @@ XmlNode XmlNode::ChildNamed(const std::string& name) const {
 XmlNode XmlNode::NthChildNamed(const std::string& name, int index) const {
     if (!node_ || attribute_)
         return {};
+    if (Kind() == kDocumentNode) { // a few children, and some may be aside
+        for (XmlNode child = FirstChild(); child; child = child.NextSibling()) {
+            if (child.Name() == name && index-- == 0)
+                return child;
+        }
+        return {};
+    }
     pugi::xml_node child = document_->impl_->childIndex.Nth(Tree(node_), name, index);
     return child ? XmlNode(document_, child.internal_object()) : XmlNode();
 }
@@ -229,6 +228,12 @@ XmlNode XmlNode::NthChildNamed(const std::string& name, int index) const {
 std::size_t XmlNode::CountChildrenNamed(const std::string& name) const {
     if (!node_ || attribute_)
         return 0;
+    if (Kind() == kDocumentNode) {
+        std::size_t count = 0;
+        for (XmlNode child = FirstChild(); child; child = child.NextSibling())
+            count += child.Name() == name ? 1 : 0;
+        return count;
+    }
     return document_->impl_->childIndex.Count(Tree(node_), name);
 }
 
@@ -306,11 +311,16 @@ void XmlNode::SetValue(const Variant& value) {
     std::string text = value.ToString();
     if (attribute_) {
         xmlchars::RequireXmlText(text, "The value of attribute \"" + Name() + "\"");
-        if (text == pugi::xml_attribute(attribute_).value())
+        pugi::xml_attribute attribute(attribute_);
+        if (text == attribute.value())
             return;
-        document_->impl_->source.AttributeChanging(Tree(node_),
-                                                   pugi::xml_attribute(attribute_).name());
-        pugi::xml_attribute(attribute_).set_value(text.c_str());
+        document_->impl_->Record({.kind = EditRecord::Kind::kAttribute,
+                                  .node = Tree(node_),
+                                  .name = attribute.name(),
+                                  .before = std::string(attribute.value()),
+                                  .now = text});
+        document_->impl_->source.AttributeChanging(Tree(node_), attribute.name());
+        attribute.set_value(text.c_str());
         ++document_->impl_->changes;
         return;
     }
@@ -332,11 +342,18 @@ void XmlNode::SetValue(const Variant& value) {
         if (!child) {
             document_->impl_->source.ChildrenChanging(node);
             child = node.append_child(pugi::node_pcdata);
+            child.set_value(text.c_str());
             document_->impl_->childIndex.Appended(node, child);
+            document_->impl_->Record(
+                {.kind = EditRecord::Kind::kInsert, .node = child, .parent = node});
         } else {
+            document_->impl_->Record({.kind = EditRecord::Kind::kValue,
+                                      .node = child,
+                                      .before = std::string(child.value()),
+                                      .now = text});
             document_->impl_->source.ValueChanging(child);
+            child.set_value(text.c_str());
         }
-        child.set_value(text.c_str());
         ++document_->impl_->changes;
         return;
     }
@@ -347,6 +364,10 @@ void XmlNode::SetValue(const Variant& value) {
         text = CheckedContent(node.type(), std::move(text), "The value of \"" + Name() + "\"");
         if (text == node.value())
             return;
+        document_->impl_->Record({.kind = EditRecord::Kind::kValue,
+                                  .node = node,
+                                  .before = std::string(node.value()),
+                                  .now = text});
         document_->impl_->source.ValueChanging(node);
         node.set_value(text.c_str());
         ++document_->impl_->changes;
@@ -360,11 +381,9 @@ void XmlNode::SetAttribute(const std::string& name, const Variant& value) {
     RequireElement("set an attribute");
     XmlNode existing = AttributeNamed(name);
     if (value.IsNull()) {
-        if (existing) {
-            document_->impl_->source.AttributeChanging(Tree(node_), nullptr);
-            Tree(node_).remove_attribute(pugi::xml_attribute(existing.attribute_));
-            ++document_->impl_->changes;
-        }
+        if (existing)
+            document_->impl_->RemoveAttribute(Tree(node_),
+                                              pugi::xml_attribute(existing.attribute_));
         return;
     }
     std::string text = value.ToString();
@@ -373,10 +392,7 @@ void XmlNode::SetAttribute(const std::string& name, const Variant& value) {
         existing = CreateAttribute(name);
     else if (text == pugi::xml_attribute(existing.attribute_).value())
         return;
-    document_->impl_->source.AttributeChanging(Tree(node_),
-                                               pugi::xml_attribute(existing.attribute_).name());
-    pugi::xml_attribute(existing.attribute_).set_value(text.c_str());
-    ++document_->impl_->changes;
+    existing.SetValue(text);
 }
 
 XmlNode XmlNode::CreateAttribute(const std::string& name) {
@@ -384,6 +400,12 @@ XmlNode XmlNode::CreateAttribute(const std::string& name) {
     xmlchars::RequireXmlName(name, "attribute");
     if (AttributeNamed(name))
         throw Exception("Element \"" + Name() + "\" already has an attribute \"" + name + "\"");
+    pugi::xml_attribute last = Tree(node_).last_attribute();
+    document_->impl_->Record({.kind = EditRecord::Kind::kAttribute,
+                              .node = Tree(node_),
+                              .name = name,
+                              .after = last ? last.name() : "",
+                              .now = std::string()});
     document_->impl_->source.AttributeChanging(Tree(node_), nullptr);
     pugi::xml_attribute attribute = Tree(node_).append_attribute(name.c_str());
     ++document_->impl_->changes;
@@ -399,14 +421,19 @@ XmlNode XmlNode::AppendElement(const std::string& name) {
     xmlchars::RequireXmlName(name, "element");
     pugi::xml_node parent = Tree(node_);
     if (kind == kDocumentNode) {
-        if (pugi::xml_node root = DocumentElementOf(parent))
+        if (pugi::xml_node root = DocumentElementOf(parent, document_->impl_->aside))
             throw Exception("Cannot add element \"" + name + "\" beside the root element \"" +
                             root.name() + "\": a document has one root element");
     }
     document_->impl_->source.ChildrenChanging(parent);
-    pugi::xml_node element = parent.append_child(pugi::node_element);
+    const pugi::xml_node previous = Tree(LastChild().node_);
+    pugi::xml_node element = document_->impl_->AppendChild(parent, pugi::node_element);
     element.set_name(name.c_str());
     document_->impl_->childIndex.Appended(parent, element);
+    document_->impl_->Record({.kind = EditRecord::Kind::kInsert,
+                              .node = element,
+                              .parent = parent,
+                              .previous = previous});
     ++document_->impl_->changes;
     return XmlNode(document_, element.internal_object());
 }
@@ -433,7 +460,7 @@ XmlNode XmlNode::AppendCopy(const XmlNode& source) {
     pugi::xml_node parent = Tree(node_);
     pugi::xml_node prototype = Tree(source.node_);
     if (kind == kDocumentNode) {
-        bool hasRoot = static_cast<bool>(DocumentElementOf(parent));
+        bool hasRoot = static_cast<bool>(DocumentElementOf(parent, document_->impl_->aside));
         switch (prototype.type()) {
         case pugi::node_element:
             if (hasRoot)
@@ -459,9 +486,13 @@ XmlNode XmlNode::AppendCopy(const XmlNode& source) {
         throw Exception("\"" + source.Name() + "\" can only stand at the top of a document");
     }
     // Text after text is one text, as a reload would read it.
-    if (pugi::xml_node last = parent.last_child();
-        prototype.type() == pugi::node_pcdata && last.type() == pugi::node_pcdata) {
+    pugi::xml_node last = Tree(LastChild().node_);
+    if (prototype.type() == pugi::node_pcdata && last.type() == pugi::node_pcdata) {
         if (*prototype.value()) {
+            document_->impl_->Record({.kind = EditRecord::Kind::kValue,
+                                      .node = last,
+                                      .before = std::string(last.value()),
+                                      .now = std::string(last.value()) + prototype.value()});
             document_->impl_->source.ValueChanging(last);
             std::string joined = last.value();
             joined.append(prototype.value());
@@ -471,39 +502,40 @@ XmlNode XmlNode::AppendCopy(const XmlNode& source) {
         return XmlNode(document_, last.internal_object());
     }
     document_->impl_->source.ChildrenChanging(parent);
-    pugi::xml_node copy = AppendTreeCopy(parent, prototype);
+    // Under the document node, before what is put aside.
+    const pugi::xml_node before =
+        kind == kDocumentNode ? pugi::xml_node(document_->impl_->aside) : pugi::xml_node();
+    pugi::xml_node copy = AppendTreeCopy(parent, prototype, before);
     document_->impl_->childIndex.Appended(parent, copy);
+    document_->impl_->Record(
+        {.kind = EditRecord::Kind::kInsert, .node = copy, .parent = parent, .previous = last});
     ++document_->impl_->changes;
     return XmlNode(document_, copy.internal_object());
 }
 
 void XmlNode::RemoveChildren() {
-    if (!node_ || attribute_ || !Tree(node_).first_child())
+    if (!node_ || attribute_ || !FirstChild())
         return;
     ++document_->impl_->changes;
-    document_->impl_->source.ChildRemoving(Tree(node_));
     document_->impl_->childIndex.Emptying(Tree(node_));
-    for (pugi::xml_node child = Tree(node_).first_child(); child;) {
-        pugi::xml_node next = child.next_sibling();
-        RemoveSubtree(child, document_->impl_->source);
+    for (XmlNode child = FirstChild(); child;) {
+        XmlNode next = child.NextSibling();
+        document_->impl_->RemoveNode(Tree(child.node_));
         child = next;
     }
 }
 
 void XmlNode::Remove() {
     RequireNode("remove a node");
-    if (attribute_ || Tree(node_).parent())
-        ++document_->impl_->changes;
     if (attribute_) {
-        document_->impl_->source.AttributeChanging(Tree(node_), nullptr);
-        Tree(node_).remove_attribute(pugi::xml_attribute(attribute_));
+        document_->impl_->RemoveAttribute(Tree(node_), pugi::xml_attribute(attribute_));
     } else {
         pugi::xml_node parent = Tree(node_).parent();
         if (!parent)
             throw Exception("Cannot remove the document node");
-        document_->impl_->source.ChildRemoving(parent);
+        ++document_->impl_->changes;
         document_->impl_->childIndex.Removing(Tree(node_));
-        RemoveSubtree(Tree(node_), document_->impl_->source);
+        document_->impl_->RemoveNode(Tree(node_));
     }
     node_ = nullptr;
     attribute_ = nullptr;
@@ -513,6 +545,8 @@ bool XmlNode::Untouched() const {
     if (!node_ || attribute_)
         return false;
     const XmlSource& source = document_->impl_->source;
+    if (Tree(node_).type() == pugi::node_document)
+        return source.HasText() && !source.IsDirty(Tree(node_));
     return source.Start(Tree(node_)) && !source.IsDirty(Tree(node_));
 }
 
@@ -533,11 +567,14 @@ std::string XmlNode::Xml() const {
     const XmlSource& source = document_->impl_->source;
     std::string text;
     XmlOutput out([&](std::string_view block) { text.append(block); });
+    const pugi::xml_node end(document_->impl_->aside); // what is put aside is not written
     if (source.HasText()) {
-        WriteSourceNode(source, Tree(node_), out);
+        WriteSourceNode(source, Tree(node_), out, end);
         return text;
     }
-    WriteXml(Tree(node_), document_->WriteOptions(), out);
+    XmlWriteOptions options = document_->WriteOptions();
+    options.end = end;
+    WriteXml(Tree(node_), options, out);
     // A document built from nothing ends with a line break, which its text leaves out.
     if (text.ends_with('\n'))
         text.pop_back();

@@ -56,12 +56,13 @@ public:
     SourceWriter(const XmlSource& source, XmlOutput& out)
         : source_(source), text_(source.Text()), layout_(source.Layout()), out_(out) {}
 
-    void Document(pugi::xml_node document) {
+    void Document(pugi::xml_node document, pugi::xml_node end = {}) {
         if (!source_.Edited()) {
             out_.Append(text_);
             return;
         }
         Frame top;
+        top.last = end;
         top.node = document;
         top.next = document.first_child();
         top.contentEnd = text_.size();
@@ -109,6 +110,7 @@ private:
     struct Frame {
         pugi::xml_node node;
         pugi::xml_node next; // the child to write next
+        pugi::xml_node last; // the children end before it, when not at the last child
         std::size_t contentStart = 0;
         std::size_t contentEnd = 0;
         // The white space between original children is layout, written as it stands before
@@ -219,7 +221,7 @@ private:
         frames.push_back(std::move(top));
         while (!frames.empty()) {
             Frame& frame = frames.back();
-            if (!frame.next) {
+            if (!frame.next || frame.next == frame.last) {
                 Finish(frame);
                 frames.pop_back();
                 continue;
@@ -414,14 +416,16 @@ private:
 
 } // namespace
 
-void WriteSourceDocument(const XmlSource& source, pugi::xml_node document, XmlOutput& out) {
-    SourceWriter(source, out).Document(document);
+void WriteSourceDocument(const XmlSource& source, pugi::xml_node document, XmlOutput& out,
+                         pugi::xml_node end) {
+    SourceWriter(source, out).Document(document, end);
     out.Flush();
 }
 
-void WriteSourceNode(const XmlSource& source, pugi::xml_node node, XmlOutput& out) {
+void WriteSourceNode(const XmlSource& source, pugi::xml_node node, XmlOutput& out,
+                     pugi::xml_node end) {
     if (node.type() == pugi::node_document)
-        SourceWriter(source, out).Document(node);
+        SourceWriter(source, out).Document(node, end);
     else
         SourceWriter(source, out).Node(node);
     out.Flush();

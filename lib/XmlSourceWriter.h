@@ -12,12 +12,15 @@
 
 namespace treskel {
 
-// The whole document. A document no edit changed is its source, byte for byte.
-void WriteSourceDocument(const XmlSource& source, pugi::xml_node document, XmlOutput& out);
+// The whole document, whose children end before end (none: at the last). A document no edit
+// changed is its source, byte for byte.
+void WriteSourceDocument(const XmlSource& source, pugi::xml_node document, XmlOutput& out,
+                         pugi::xml_node end = {});
 
 // One node, as a save writes it; an attribute as it stands in its start tag (name, "=" and the
 // quoted value).
-void WriteSourceNode(const XmlSource& source, pugi::xml_node node, XmlOutput& out);
+void WriteSourceNode(const XmlSource& source, pugi::xml_node node, XmlOutput& out,
+                     pugi::xml_node end = {});
 void WriteSourceAttribute(const XmlSource& source, pugi::xml_attribute attribute,
                           pugi::xml_node owner, XmlOutput& out);
 

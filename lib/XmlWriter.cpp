@@ -278,7 +278,8 @@ void WriteXml(pugi::xml_node top, const XmlWriteOptions& options, XmlOutput& out
     if (top.type() != pugi::node_document) {
         writer.Subtree(top, options.indent);
     } else {
-        for (pugi::xml_node child = top.first_child(); child; child = child.next_sibling()) {
+        for (pugi::xml_node child = top.first_child(); child && child != options.end;
+             child = child.next_sibling()) {
             writer.Subtree(child, options.indent);
             if (options.indent)
                 out.Append(options.lineEnd);

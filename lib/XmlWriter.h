@@ -22,6 +22,8 @@ struct XmlWriteOptions {
     // layout starts are indented by baseIndent before its own indentation.
     std::string lineEnd = "\n";
     std::string baseIndent;
+    // Where the children of a document node end, when not at its last.
+    pugi::xml_node end;
     // Levels nested deeper than this are written without indentation, which would otherwise
     // grow with the square of the depth.
     int maxIndentedDepth = 1000;

@@ -1,13 +1,16 @@
 // Sequences of operations chosen by the input, on paths built from the sample document's names
-// and from raw input text, with errors raised and dropped. After them every node's path must
-// lead back to it, a save and a reload must keep the tree, and every node no edit touched must
-// be written exactly as it was read.
+// and from raw input text, with errors raised and dropped, some of them in steps that are undone
+// and redone. Undoing a step must give back the document's text as it was before the step,
+// redoing it the text after it. After all of them every node's path must lead back to it, a save
+// and a reload must keep the tree, and every node no edit touched must be written exactly as it
+// was read.
 
 #include "FuzzSupport.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -218,11 +221,46 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto loaded = TextOfEachNode(treskel);
     const XmlNode loadedRoot = treskel.Document().DocumentElement();
     treskel.SetRaiseErrors(input.ConsumeBool());
+    struct Done {
+        std::unique_ptr<treskel::XmlEditStep> step;
+        std::string before;
+        std::string after;
+    };
+    std::vector<Done> done;
     for (int step = 0; step < 64 && input.remaining_bytes() > 0; ++step) {
+        const int what = input.ConsumeIntegralInRange(0, 9);
+        if (what == 0 && !done.empty()) {
+            // Undo the last step, and maybe make it again.
+            Done last = std::move(done.back());
+            done.pop_back();
+            treskel.Undo(*last.step);
+            Require(treskel.Document().SaveToXML() == last.before,
+                    "undoing a step gives back the text before it", last.before);
+            if (input.ConsumeBool()) {
+                treskel.Redo(*last.step);
+                Require(treskel.Document().SaveToXML() == last.after,
+                        "redoing a step gives back the text after it", last.after);
+                done.push_back(std::move(last));
+            }
+            continue;
+        }
+        const bool recorded = what <= 4;
+        std::string before;
+        if (recorded) {
+            before = treskel.Document().SaveToXML();
+            treskel.BeginEditStep();
+        }
         try {
             RunOperation(treskel, input);
         } catch (const Exception&) {
             // Refusals are reported as the library's own errors; anything else is a finding.
+        }
+        if (recorded) {
+            if (std::unique_ptr<treskel::XmlEditStep> made = treskel.EndEditStep())
+                done.push_back(
+                    {std::move(made), std::move(before), treskel.Document().SaveToXML()});
+        } else {
+            done.clear(); // an edit outside a step: the steps before it no longer apply
         }
         // Copies of a node into itself double the document each time: stop before the checks
         // below would outlast the fuzzer's time limit.

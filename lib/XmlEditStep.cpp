@@ -1,0 +1,181 @@
+// Undo and redo: the edits a step recorded, taken back and made again, and the place where
+// removed nodes are kept meanwhile.
+
+#include "XmlDomImpl.h"
+
+namespace treskel {
+namespace {
+
+// Removes node with everything below it. pugixml frees a subtree recursively, so a deep one is
+// taken apart from its deepest last leaf upwards, one leaf at a time.
+void RemoveSubtree(pugi::xml_node node, XmlSource& source) {
+    pugi::xml_node current = node;
+    for (;;) {
+        if (pugi::xml_node child = current.last_child()) {
+            current = child;
+            continue;
+        }
+        pugi::xml_node parent = current.parent();
+        source.Removing(current);
+        parent.remove_child(current);
+        if (current == node)
+            return;
+        current = parent;
+    }
+}
+
+// Only the document node holds these: aside, they stand after the element that holds the rest.
+bool BelongsToTheTop(pugi::xml_node node) {
+    return node.type() == pugi::node_declaration || node.type() == pugi::node_doctype;
+}
+
+} // namespace
+
+XmlEditStep::XmlEditStep(std::unique_ptr<EditRecords> records, std::uint64_t load)
+    : records_(std::move(records)), load_(load) {}
+
+XmlEditStep::~XmlEditStep() = default;
+
+pugi::xml_node XmlDocument::Impl::AppendChild(pugi::xml_node parent, pugi::xml_node_type type) {
+    if (aside && parent.type() == pugi::node_document)
+        return parent.insert_child_before(type, pugi::xml_node(aside));
+    return parent.append_child(type);
+}
+
+void XmlDocument::Impl::PutAside(pugi::xml_node node) {
+    if (!aside) {
+        // An element no path can name ("/" is not a name), last under the document node.
+        pugi::xml_node holder = tree.append_child(pugi::node_element);
+        holder.set_name("/");
+        aside = holder.internal_object();
+    }
+    if (BelongsToTheTop(node))
+        tree.append_move(node);
+    else
+        pugi::xml_node(aside).append_move(node);
+}
+
+void XmlDocument::Impl::PutBack(pugi::xml_node node, pugi::xml_node parent,
+                                pugi::xml_node previous) {
+    if (previous)
+        parent.insert_move_after(node, previous);
+    else
+        parent.prepend_move(node);
+    childIndex.Inserted(parent);
+}
+
+void XmlDocument::Impl::RemoveNode(pugi::xml_node node) {
+    pugi::xml_node parent = node.parent();
+    source.ChildRemoving(parent);
+    if (!recording) {
+        RemoveSubtree(node, source);
+        return;
+    }
+    pugi::xml_node previous = node.previous_sibling();
+    Record(
+        {.kind = EditRecord::Kind::kRemove, .node = node, .parent = parent, .previous = previous});
+    PutAside(node);
+}
+
+void XmlDocument::Impl::RemoveAttribute(pugi::xml_node element, pugi::xml_attribute attribute) {
+    const pugi::xml_attribute previous = attribute.previous_attribute();
+    Record({.kind = EditRecord::Kind::kAttribute,
+            .node = element,
+            .name = attribute.name(),
+            .after = previous ? previous.name() : "",
+            .before = std::string(attribute.value()),
+            .nameStart = source.NameStart(element, attribute)});
+    source.AttributeChanging(element, nullptr);
+    element.remove_attribute(attribute);
+    ++changes;
+}
+
+void XmlDocument::BeginEditStep() {
+    impl_->recording = std::make_unique<EditRecords>();
+}
+
+std::unique_ptr<XmlEditStep> XmlDocument::EndEditStep() {
+    std::unique_ptr<EditRecords> records = std::move(impl_->recording);
+    if (!records || records->edits.empty())
+        return nullptr;
+    return std::unique_ptr<XmlEditStep>(new XmlEditStep(std::move(records), impl_->loads));
+}
+
+void XmlDocument::Impl::Apply(const EditRecord& edit, bool forward) {
+    Impl& impl = *this;
+    const int delta = forward ? 1 : -1;
+    switch (edit.kind) {
+    case EditRecord::Kind::kValue:
+        impl.source.ValueChanging(edit.node, delta);
+        pugi::xml_node(edit.node).set_value((forward ? edit.now : edit.before)->c_str());
+        break;
+    case EditRecord::Kind::kAttribute: {
+        pugi::xml_node element = edit.node;
+        const std::optional<std::string>& to = forward ? edit.now : edit.before;
+        impl.source.AttributeChanging(element,
+                                      edit.before && edit.now ? edit.name.c_str() : nullptr, delta);
+        pugi::xml_attribute attribute = element.attribute(edit.name.c_str());
+        if (to) {
+            if (!attribute) {
+                const pugi::xml_attribute previous = edit.after.empty()
+                                                         ? pugi::xml_attribute()
+                                                         : element.attribute(edit.after.c_str());
+                attribute = previous ? element.insert_attribute_after(edit.name.c_str(), previous)
+                                     : element.prepend_attribute(edit.name.c_str());
+                // An original attribute back where it was stands in the source again.
+                if (edit.nameStart)
+                    impl.source.AttributeBack(element, edit.name, *edit.nameStart);
+            }
+            attribute.set_value(to->c_str());
+        } else if (attribute) {
+            if (edit.nameStart)
+                impl.source.AttributeGone(element, edit.name);
+            element.remove_attribute(attribute);
+        }
+        break;
+    }
+    case EditRecord::Kind::kInsert:
+    case EditRecord::Kind::kRemove: {
+        // Inserting forward, or removing backward, puts the node back where it stood.
+        const bool back = (edit.kind == EditRecord::Kind::kInsert) == forward;
+        if (edit.kind == EditRecord::Kind::kInsert)
+            impl.source.ChildrenChanging(edit.parent, delta);
+        else
+            impl.source.ChildRemoving(edit.parent, delta);
+        if (back) {
+            impl.PutBack(edit.node, edit.parent, edit.previous);
+        } else {
+            impl.childIndex.Removing(edit.node);
+            impl.PutAside(edit.node);
+        }
+        break;
+    }
+    case EditRecord::Kind::kSwap: {
+        SwappedContent& other = *edit.swapped;
+        std::swap(impl.tree, other.tree);
+        std::swap(impl.source, other.source);
+        std::swap(impl.aside, other.aside);
+        impl.childIndex.Invalidate();
+        break;
+    }
+    }
+}
+
+void XmlDocument::Undo(XmlEditStep& step) {
+    if (step.load_ != impl_->loads)
+        throw Exception("Cannot undo an edit of a document that was loaded or cleared since");
+    const std::vector<EditRecord>& edits = step.records_->edits;
+    for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit)
+        impl_->Apply(*edit, false);
+    ++impl_->changes;
+}
+
+void XmlDocument::Redo(XmlEditStep& step) {
+    if (step.load_ != impl_->loads)
+        throw Exception("Cannot redo an edit of a document that was loaded or cleared since");
+    for (const EditRecord& edit : step.records_->edits)
+        impl_->Apply(edit, true);
+    ++impl_->changes;
+}
+
+} // namespace treskel
