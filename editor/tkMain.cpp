@@ -3,6 +3,8 @@
 #include "tkMain.h"
 
 #include "EditorFonts.h"
+#include "FindDialog.h"
+#include "XmlTreeModel.h"
 #include "XmlTreeView.h"
 
 #include <QAction>
@@ -111,7 +113,8 @@ void TfrmTreskelEditor::CreateControls() {
     tvXMLTree->setObjectName(QStringLiteral("tvXMLTree"));
     tvXMLTree->setFont(TreeFont());
     tvXMLTree->setHeaderHidden(true);
-    tvXMLTree->setColumnCount(1);
+    FTreeModel = new TXmlTreeModel(*FTreskel, tvXMLTree);
+    tvXMLTree->setModel(FTreeModel);
     tvXMLTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tvXMLTree->setSelectionMode(QAbstractItemView::SingleSelection);
     tvXMLTree->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -142,6 +145,23 @@ void TfrmTreskelEditor::CreateControls() {
     Splitter2->setStretchFactor(0, 1);
     Splitter2->setStretchFactor(1, 0);
     Splitter2->setSizes({341, 344});
+
+    FFindDialog = new TFindDialog(
+        FTreskel->Document(), [this] { return FTreeModel->Node(tvXMLTree->SelectedIndex()); },
+        [this](const XmlNode& node) { Handle([&] { ShowNode(node); }); }, this);
+    auto newAction = [this](const QString& name, const QString& caption,
+                            QKeySequence::StandardKey keys) {
+        auto* action = new QAction(caption, this);
+        action->setObjectName(name);
+        action->setShortcuts(keys);
+        addAction(action); // the keys work anywhere in the window
+        return action;
+    };
+    mniFind = newAction(QStringLiteral("mniFind"), QStringLiteral("Find…"), QKeySequence::Find);
+    mniFindNext = newAction(QStringLiteral("mniFindNext"), QStringLiteral("Find Next"),
+                            QKeySequence::FindNext);
+    mniFindPrevious = newAction(QStringLiteral("mniFindPrevious"), QStringLiteral("Find Previous"),
+                                QKeySequence::FindPrevious);
 }
 
 void TfrmTreskelEditor::CreateNodeMenu() {
@@ -209,8 +229,8 @@ void TfrmTreskelEditor::ConnectEvents() {
     connect(tvXMLTree, &TXmlTreeView::ContextPopup, this, [this](QPoint mousePos, bool& handled) {
         Handle([&] { tvXMLTreeContextPopup(mousePos, handled); });
     });
-    connect(tvXMLTree, &QTreeWidget::itemExpanded, this,
-            [this](QTreeWidgetItem* item) { Handle([&] { tvXMLTreeExpanded(item); }); });
+    connect(tvXMLTree, &QTreeView::expanded, this,
+            [this](const QModelIndex& index) { Handle([&] { tvXMLTreeExpanded(index); }); });
 
     connect(mniCopy, &QAction::triggered, this, [this] { mniCopyClick(); });
     connect(mniPaste, &QAction::triggered, this, [this] { mniPasteClick(); });
@@ -235,6 +255,10 @@ void TfrmTreskelEditor::ConnectEvents() {
     onWindow(QKeySequence::Open, [this] { btnLoadClick(); });
     onWindow(QKeySequence::Save, [this] { btnSaveClick(); });
     onWindow(QKeySequence(Qt::Key_F5), [this] { Handle([this] { RefreshTree(); }); });
+
+    connect(mniFind, &QAction::triggered, FFindDialog, &TFindDialog::Open);
+    connect(mniFindNext, &QAction::triggered, this, [this] { FFindDialog->FindNext(false); });
+    connect(mniFindPrevious, &QAction::triggered, this, [this] { FFindDialog->FindNext(true); });
 }
 
 bool TfrmTreskelEditor::eventFilter(QObject* watched, QEvent* event) {

@@ -18,12 +18,13 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class QModelIndex;
 class QSplitter;
-class QTreeWidgetItem;
 
 namespace treskel::editor {
 
-class TXmlTreeItem;
+class TFindDialog;
+class TXmlTreeModel;
 class TXmlTreeView;
 
 class TfrmTreskelEditor : public QWidget {
@@ -37,11 +38,14 @@ public:
     // Loads a file as Load XML does once its dialog has given the name: on success the tree
     // shows the new document; on failure an error box names the file and the reason, and the
     // document, the tree and the fields stay as they were. Answers whether the file loaded.
+    // A file larger than the large-file size loads on a thread of its own, with a progress
+    // dialog whose Cancel keeps the document that was open.
     bool LoadFile(const QString& fileName);
+    static constexpr qint64 kLargeFileSize = 20'000'000;
+    void SetLargeFileSize(qint64 bytes) { FLargeFileSize = bytes; }
 
     // Rebuilds the tree from the document, selects the item whose path the path field holds
-    // (or else the top-level item) and shows it. Items below collapsed ones are filled when
-    // they are first expanded.
+    // (or else the top-level item) and shows it. Items are made as the tree shows them.
     void RefreshTree();
 
 protected:
@@ -65,11 +69,11 @@ private:
     void mniEraseNodeClick();
 
     // The tree.
-    void AddTreeItems(TXmlTreeItem* parent);
-    TXmlTreeItem* FindItemOfPath(TXmlTreeItem* top, const std::string& path);
     void tvXMLTreeClick();
     void tvXMLTreeContextPopup(QPoint mousePos, bool& handled);
-    void tvXMLTreeExpanded(QTreeWidgetItem* item);
+    void tvXMLTreeExpanded(const QModelIndex& index);
+    // Selects and shows the item of a node, as a click on it does (a match of Find).
+    void ShowNode(const XmlNode& node);
 
     // Saves through the save dialog; answers whether the document was saved.
     bool SaveDocument();
@@ -102,6 +106,7 @@ private:
     gui::Dialogs& FDialogs;
     std::unique_ptr<TTreskel> FTreskel;
     QString FLastLoadName; // offered again by the next Load XML
+    qint64 FLargeFileSize = kLargeFileSize;
 
     QPushButton* btnLoad = nullptr;
     QPushButton* btnSave = nullptr;
@@ -113,6 +118,7 @@ private:
     QLineEdit* edNodeText = nullptr;
     QWidget* Panel1 = nullptr;
     TXmlTreeView* tvXMLTree = nullptr;
+    TXmlTreeModel* FTreeModel = nullptr;
     QSplitter* Splitter2 = nullptr;
     QPlainTextEdit* edXMLSource = nullptr;
     QMenu* ppmNodeMenu = nullptr;
@@ -121,6 +127,11 @@ private:
     QAction* N1 = nullptr;
     QAction* mniNodeSetEmpty = nullptr;
     QAction* mniEraseNode = nullptr;
+    // Find, F3 and Shift+F3, for the whole window.
+    TFindDialog* FFindDialog = nullptr;
+    QAction* mniFind = nullptr;
+    QAction* mniFindNext = nullptr;
+    QAction* mniFindPrevious = nullptr;
 };
 
 } // namespace treskel::editor

@@ -46,7 +46,7 @@ private slots:
     void cleanup() { editor.reset(); }
 
     void startsEmpty() {
-        QCOMPARE(editor->Tree()->topLevelItemCount(), 0);
+        QCOMPARE(editor->Tree()->model()->rowCount(), 0);
         QCOMPARE(editor->FileName()->text(), QString());
         QCOMPARE(editor->XPath()->text(), QString());
         QCOMPARE(editor->Source()->toPlainText(), QString());

@@ -20,9 +20,8 @@ private slots:
     void cleanup() { editor.reset(); }
 
     void loadingShowsTheTopLevelItemExpanded() {
-        QTreeWidget* tree = editor->Tree();
-        QCOMPARE(tree->topLevelItemCount(), 1);
-        QTreeWidgetItem* top = tree->topLevelItem(0);
+        QCOMPARE(editor->Tree()->model()->rowCount(), 1);
+        const auto top = editor->Top();
         QCOMPARE(top->text(0), QStringLiteral("/"));
         QVERIFY(top->isSelected());
         QVERIFY(top->isExpanded());
@@ -39,9 +38,9 @@ private slots:
 
     void collapsedItemsShowTheirItemsWhenExpanded() {
         auto expand = [this](const QStringList& captions) {
-            QTreeWidgetItem* item = editor->Reveal(captions);
+            const auto item = editor->Reveal(captions);
             // Collapsed items that hold items offer to expand; leaves do not.
-            if (item->childIndicatorPolicy() != QTreeWidgetItem::ShowIndicator)
+            if (!item->mayHaveItems())
                 return QStringList{QStringLiteral("(a leaf)")};
             item->setExpanded(true);
             return EditorHarness::Captions(item);
@@ -138,16 +137,16 @@ private slots:
         Refresh();
 
         QCOMPARE(editor->SelectedCaptions(), selected);
-        QTreeWidgetItem* item = editor->Tree()->SelectedItem();
+        const auto item = editor->Selected();
         QCOMPARE(item->isExpanded(), expanded);
-        for (QTreeWidgetItem* ancestor = item->parent(); ancestor; ancestor = ancestor->parent())
+        for (auto ancestor = item->parent(); ancestor; ancestor = ancestor->parent())
             QVERIFY(ancestor->isExpanded());
         QTEST(editor->XPath()->text(), "shownPath");
         QTEST(editor->NodeText()->text(), "shownValue");
         // Nothing but the top-level item and the way to the selected item is expanded.
         int expandedItems = 0;
-        for (QTreeWidgetItemIterator it(editor->Tree()); *it; ++it)
-            expandedItems += (*it)->isExpanded() ? 1 : 0;
+        for (const auto& each : editor->AllItems())
+            expandedItems += each->isExpanded() ? 1 : 0;
         QCOMPARE(expandedItems, 1 + static_cast<int>(selected.size()) - (expanded ? 0 : 1));
     }
 
@@ -155,8 +154,8 @@ private slots:
         auto wholeTree = [this] {
             QStringList lines;
             editor->Tree()->expandAll();
-            for (QTreeWidgetItemIterator it(editor->Tree()); *it; ++it)
-                lines.append((*it)->text(0));
+            for (const auto& item : editor->AllItems())
+                lines.append(item->text(0));
             return lines;
         };
         const QStringList first = wholeTree();
@@ -168,7 +167,7 @@ private slots:
 
     void emptyAttributeShowsEmptyQuotes() {
         editor->LoadText("<Family><My Name=\"\"/></Family>");
-        QTreeWidgetItem* name = editor->Reveal({"Family", "My", "@Name = ''"});
+        const auto name = editor->Reveal({"Family", "My", "@Name = ''"});
         QVERIFY(name);
         editor->Click(name);
         QCOMPARE(editor->XPath()->text(), QStringLiteral("/Family/My/@Name"));
