@@ -103,6 +103,9 @@ public:
     }
     QWidget* Button(const char* name) const { return window->findChild<QWidget*>(name); }
     QMenu* NodeMenu() const { return window->findChild<QMenu*>("ppmNodeMenu"); }
+    editor::TFindDialog* FindDialog() const {
+        return window->findChild<editor::TFindDialog*>("dlgFind");
+    }
     QAction* MenuItem(const char* name) const { return window->findChild<QAction*>(name); }
 
     // The tree's only top-level item, "/", or none before the first refresh.

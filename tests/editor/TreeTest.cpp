@@ -191,6 +191,77 @@ private slots:
         QCOMPARE(editor->Source()->toPlainText(), QStringLiteral("<Father>Orvald</Father>"));
     }
 
+    void wideNodeIsFetchedAChunkAtATime() {
+        // 5,000 children of two names, an element and an instruction, with the kinds that are
+        // not items (comments, text) between them.
+        QByteArray xml = "<r x=\"1\">";
+        for (int i = 0; i < 2500; ++i)
+            xml += "<a>" + QByteArray::number(i) + "</a><!-- c --><?b " + QByteArray::number(i) +
+                   "?>t";
+        xml += "</r>";
+        editor->LoadText(xml);
+        // The captions a node list gives, as the tree showed them when it was filled from one.
+        treskel::TTreskel document;
+        document.LoadFromXML(xml.toStdString());
+        QStringList expected;
+        QList<bool> expandable;
+        auto* list = document.GetNodeList("/r");
+        for (bool more = list->First(); more; more = list->Next()) {
+            std::string caption = list->ItemName();
+            if (list->ItemIsValue())
+                caption += " = '" + list->ItemText() + "'";
+            expected.append(QString::fromStdString(caption));
+            expandable.append(list->ItemHasSubNodes() || list->ItemHasAttributes());
+        }
+        QCOMPARE(expected.size(), 5001);
+
+        // Expanded, the item gets the first chunks of its children (the view asks for one
+        // more as it lays itself out); scrolled to the end, it asks for more.
+        const QStringList first = editor->Expand({"r"});
+        QVERIFY2(first.size() >= 1000 && first.size() <= 3000, qPrintable(first.last()));
+        QCOMPARE(first, expected.mid(0, first.size()));
+        QTreeView* tree = editor->Tree();
+        tree->scrollToBottom();
+        QApplication::processEvents();
+        const auto r = editor->Item({"r"});
+        QVERIFY(r->childCount() > first.size() && r->childCount() < expected.size());
+        while (tree->model()->canFetchMore(r.index))
+            tree->model()->fetchMore(r.index);
+        QCOMPARE(EditorHarness::Captions(r), expected);
+        for (int row = 0; row < r->childCount(); ++row)
+            QCOMPARE(r->child(row)->mayHaveItems(), expandable[row]);
+
+        // A refresh reveals the item of the path field far beyond the first chunk.
+        editor->XPath()->setText(QStringLiteral("/r/b[2400]"));
+        Refresh();
+        QCOMPARE(editor->SelectedCaptions(), (QStringList{"r", "b[2400]"}));
+        QCOMPARE(editor->Source()->toPlainText(), QStringLiteral("<?b 2400?>"));
+    }
+
+    void sourcePaneShowsTheBeginningOfALargeNode() {
+        QByteArray xml = "<r>\n";
+        for (int i = 0; i < 30000; ++i)
+            xml += "\t<line>" + QByteArray(80, 'x') + "</line>\n";
+        editor->LoadText(xml + "</r>\n");
+        editor->Click({"r"});
+        const QString shown = editor->Source()->toPlainText();
+        treskel::TTreskel document;
+        document.LoadFromXML(xml.toStdString() + "</r>\n");
+        const QString whole = QString::fromStdString(document.GetNodeXML("/r"));
+
+        // Whole lines up to about a megabyte, then a line that says what is left out.
+        const qsizetype cut = shown.lastIndexOf('\n');
+        QVERIFY2(cut > 900'000 && cut <= 1'000'000, qPrintable(QString::number(cut)));
+        QCOMPARE(shown.left(cut), whole.left(cut));
+        QCOMPARE(whole.at(cut), QChar('\n'));
+        QCOMPARE(shown.mid(cut + 1), QStringLiteral("… %1 more not shown")
+                                         .arg(QLocale().formattedDataSize(
+                                             whole.size() - cut, 1, QLocale::DataSizeSIFormat)));
+        // Copy takes the whole node.
+        editor->ChooseFromMenu(editor->Selected(), "mniCopy");
+        QCOMPARE(EditorHarness::Clipboard(), whole);
+    }
+
     void clickOnEmptySpaceShowsTheSelectedItem() {
         editor->Click({"Family", "Father = 'Orvald'"});
         editor->XPath()->setText(QStringLiteral("typed"));
