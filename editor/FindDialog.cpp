@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 
 #include <algorithm>
@@ -55,7 +56,10 @@ TFindDialog::TFindDialog(XmlDocument& document, std::function<XmlNode()> selecte
     pbProgress->hide();
     lblStatus = new QLabel(this);
     lblStatus->setObjectName(QStringLiteral("lblFindStatus"));
-    lblStatus->setMinimumWidth(300);
+    // Wide enough for the messages about wrapping; longer ones wrap.
+    lblStatus->setFixedWidth(lblStatus->fontMetrics().horizontalAdvance(
+        QStringLiteral("Passed the start of the document: continued from the end.")));
+    lblStatus->setWordWrap(true);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(label, 0, 0);
@@ -86,9 +90,16 @@ TFindDialog::~TFindDialog() = default;
 
 void TFindDialog::Open() {
     if (!isVisible() && parentWidget()) {
-        const QRect window = parentWidget()->geometry();
+        // Beside the window where the screen has room, else over the lower right of the
+        // window, where it hides neither the fields nor the top of the panes.
+        const QRect window = parentWidget()->frameGeometry();
         adjustSize();
-        move(window.right() - width() - 20, window.top() + 40);
+        const QRect screen = parentWidget()->screen()->availableGeometry();
+        if (window.right() + 8 + frameGeometry().width() <= screen.right())
+            move(window.right() + 8, window.top());
+        else
+            move(window.right() - frameGeometry().width() - 24,
+                 window.bottom() - frameGeometry().height() - 24);
     }
     show();
     raise();

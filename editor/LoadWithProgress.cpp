@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QProgressDialog>
+#include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
 
@@ -69,9 +70,17 @@ bool LoadWithProgress(QWidget* parent, const QString& fileName, XmlDocument& doc
                      [&] { dialog.setValue(done.load(std::memory_order_relaxed)); });
     progress.start(50);
     thread->start();
-    dialog.show();
-    loop.exec();
-    thread->wait();
+    {
+        // Whatever happens here, the thread ends before what it works on goes.
+        bool ended = false;
+        const auto join = qScopeGuard([&] {
+            cancelled = cancelled || !ended;
+            thread->wait();
+        });
+        dialog.show();
+        loop.exec(); // until the thread has finished
+        ended = true;
+    }
 
     if (cancelled)
         return false;
