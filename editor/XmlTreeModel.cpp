@@ -2,7 +2,11 @@
 
 #include "PathSyntax.h"
 
+#include <algorithm>
 #include <charconv>
+#include <deque>
+#include <unordered_map>
+#include <vector>
 
 namespace treskel::editor {
 namespace {
@@ -91,18 +95,6 @@ std::string TXmlTreeModel::Segment(const Item& item) {
     if (item.node.Kind() == kAttributeNode)
         return "@" + item.node.Name();
     return IndexedSegment(item.node.Name(), item.namesake);
-}
-
-std::string TXmlTreeModel::Path(const QModelIndex& index) const {
-    const Item* item = ItemOf(index);
-    if (!item || Stale())
-        return {};
-    if (!item->parent)
-        return "/";
-    std::string path;
-    for (; item->parent; item = item->parent)
-        path.insert(0, "/" + Segment(*item));
-    return path;
 }
 
 QString TXmlTreeModel::Caption(const Item& item) const {

@@ -11,10 +11,8 @@
 #include <QAbstractItemModel>
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
-#include <unordered_map>
 
 namespace treskel::editor {
 
@@ -36,11 +34,10 @@ public:
 
     // The node an item stands for; none for an invalid index or once the document changed.
     XmlNode Node(const QModelIndex& index) const;
-    // The absolute path of an item, as node lists write it: "/", "/Family/My/Child[1]/@Age".
-    std::string Path(const QModelIndex& index) const;
-    // The item whose absolute path is path, written exactly as Path writes it; the items on
-    // the way are fetched as far as needed. Invalid when there is no such item ("/" itself
-    // included, as the top-level item is matched by the caller).
+    // The item whose absolute path is path, written exactly as node lists write item paths
+    // ("/Family/My/Child[1]/@Age"); the items on the way are fetched as far as needed.
+    // Invalid when there is no such item ("/" itself included: the caller matches the
+    // top-level item).
     QModelIndex IndexOfPath(const std::string& path);
     // The item that stands for node (an element, instruction, attribute or the document
     // node), fetching the items on the way; invalid when node is not listed in the tree.
