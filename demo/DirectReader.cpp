@@ -4,12 +4,12 @@
 
 namespace treskel::demo {
 
-DirectReader::DirectReader(std::string fileName) : fileName_(std::move(fileName)) {
-    document_.LoadFromFile(fileName_);
+DirectReader::DirectReader(std::string fileName) : FFileName(std::move(fileName)) {
+    FDocument.LoadFromFile(FFileName);
 }
 
 Located DirectReader::Root() {
-    return {document_.DocumentNode(), ""};
+    return {FDocument.DocumentNode(), ""};
 }
 
 Located DirectReader::Element(const Located& parent, const std::string& name) const {
@@ -38,7 +38,7 @@ Located DirectReader::ChildAt(const Located& parent, const XmlNode& child) {
 }
 
 void DirectReader::Missing(const std::string& what, const std::string& path) const {
-    throw Exception("The file \"" + fileName_ + "\" has no " + what + " " + path + ".");
+    throw Exception("The file \"" + FFileName + "\" has no " + what + " " + path + ".");
 }
 
 } // namespace treskel::demo

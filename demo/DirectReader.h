@@ -36,8 +36,8 @@ public:
 private:
     [[noreturn]] void Missing(const std::string& what, const std::string& path) const;
 
-    std::string fileName_;
-    XmlDocument document_;
+    std::string FFileName;
+    XmlDocument FDocument;
 };
 
 } // namespace treskel::demo

@@ -12,14 +12,12 @@
 #include <filesystem>
 #include <utility>
 
-using namespace treskel;
-using treskel::demo::DirectReader;
-using treskel::demo::Located;
+namespace treskel::demo {
 
 TForm1::TForm1(std::string fileName, gui::Dialogs& dialogs, QWidget* parent)
     : QWidget(parent), Button1(AddButton(100, 76, "Button1")),
       Button2(AddButton(104, 116, "Button2")), Button3(AddButton(112, 156, "Button3")),
-      Button4(AddButton(124, 200, "Button4")), fileName_(std::move(fileName)), dialogs_(dialogs) {
+      Button4(AddButton(124, 200, "Button4")), FFileName(std::move(fileName)), FDialogs(dialogs) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
     move(192, 107);
@@ -40,11 +38,11 @@ QPushButton* TForm1::AddButton(int left, int top, const char* name) {
 }
 
 void TForm1::Show(const std::string& text) {
-    dialogs_.ShowMessage(this, QString::fromStdString(text));
+    FDialogs.ShowMessage(this, QString::fromStdString(text));
 }
 
 void TForm1::Button1Click() {
-    gui::RunHandler(dialogs_, this, [this] {
+    gui::RunHandler(FDialogs, this, [this] {
         XmlDocument document;
         document.SetVersion("1.0");
         document.SetStandalone("yes");
@@ -75,12 +73,12 @@ void TForm1::Button1Click() {
         uncle.SetAttribute("Sex", "Male");
         uncle.AppendElement("Wife").SetValue("Brisa");
 
-        document.SaveToFile(fileName_);
+        document.SaveToFile(FFileName);
     });
 }
 
 void TForm1::Button2Click() {
-    gui::RunHandler(dialogs_, this, [this] {
+    gui::RunHandler(FDialogs, this, [this] {
         // Each path is read against the context that the "//" of an earlier one set.
         const std::array<std::pair<const char*, Variant>, 15> values{{
             {"/Family//Father", "Orvald"},
@@ -102,13 +100,13 @@ void TForm1::Button2Click() {
         TTreskel treskel;
         for (const auto& [path, value] : values)
             treskel.SetValue(path, value);
-        treskel.SaveToFile(fileName_);
+        treskel.SaveToFile(FFileName);
     });
 }
 
 void TForm1::Button3Click() {
-    gui::RunHandler(dialogs_, this, [this] {
-        DirectReader reader(fileName_);
+    gui::RunHandler(FDialogs, this, [this] {
+        DirectReader reader(FFileName);
         // Every value is reached afresh from the top of the document.
         const Located root = reader.Root();
         Show(reader.ChildText(reader.Element(root, "Family"), "Father"));
@@ -138,12 +136,12 @@ void TForm1::Button3Click() {
 }
 
 void TForm1::Button4Click() {
-    gui::RunHandler(dialogs_, this, [this] {
+    gui::RunHandler(FDialogs, this, [this] {
         // A missing file leaves the document empty, so every read gives empty text. A file that
         // is there but cannot be read or parsed is reported instead of being shown as empty.
         TTreskel treskel;
-        if (std::filesystem::exists(fileName_))
-            treskel.LoadFromFileAtomically(fileName_);
+        if (std::filesystem::exists(FFileName))
+            treskel.LoadFromFileAtomically(FFileName);
 
         Show(treskel.GetValue("/Family//Father").ToString()); // the context becomes /Family
         Show(treskel.GetValue("Mother").ToString());
@@ -164,3 +162,5 @@ void TForm1::Button4Click() {
         Show(treskel.GetValue("Wife").ToString());
     });
 }
+
+} // namespace treskel::demo

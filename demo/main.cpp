@@ -23,7 +23,7 @@ std::string SampleFileName() {
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     treskel::gui::WidgetDialogs dialogs;
-    TForm1 Form1(SampleFileName(), dialogs);
+    treskel::demo::TForm1 Form1(SampleFileName(), dialogs);
     Form1.show();
     return application.exec();
 }

@@ -5,9 +5,12 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QScreen>
+#include <QSettings>
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    // The settings (the recent files) are kept under these names.
+    QApplication::setOrganizationName(QStringLiteral("Treskel"));
     QApplication::setApplicationName(QStringLiteral("Treskel Editor"));
 
     QCommandLineParser parser;
@@ -18,7 +21,8 @@ int main(int argc, char* argv[]) {
     parser.process(application);
 
     treskel::gui::WidgetDialogs dialogs;
-    treskel::editor::TfrmTreskelEditor frmTreskelEditor(dialogs);
+    QSettings settings;
+    treskel::editor::TfrmTreskelEditor frmTreskelEditor(dialogs, &settings);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         frmTreskelEditor.move(screen->availableGeometry().center() -
                               frmTreskelEditor.rect().center());

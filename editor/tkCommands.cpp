@@ -1,4 +1,5 @@
-// The commands: load and save, go to or create a path, set a value, and the node menu.
+// The commands: load and save, recent files, go to or create a path, set a value, the node
+// menu, copying the selected item's path or value, and applying the source pane.
 
 #include "tkMain.h"
 
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 namespace treskel::editor {
 namespace {
@@ -15,13 +17,8 @@ namespace {
 // "*" and not "*.*", which would hide files without an extension.
 const QString kFileFilter = QStringLiteral("XML File (*.xml);;Any File (*)");
 
-bool IsEnter(int key) {
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
 // Refuses text that is not an XML document with a root element, naming what is wrong.
-void RequireXml(const std::string& text) {
-    const std::string refusal = "The clipboard holds no XML: nothing was pasted.";
+void RequireXml(const std::string& text, const std::string& refusal) {
     XmlDocument document;
     try {
         document.LoadFromXML(text);
@@ -50,17 +47,41 @@ bool TfrmTreskelEditor::LoadFile(const QString& fileName) {
         loaded = true;
         edFileName->setText(fileName);
         SetModified(false);
+        FRecentFiles.Add(fileName);
+        FillRecentFilesMenu();
         RefreshTree();
     });
     return loaded;
+}
+
+void TfrmTreskelEditor::OpenFile(const QString& fileName) {
+    Handle([&] {
+        if (MayDiscardChanges())
+            LoadFile(fileName);
+    });
+}
+
+void TfrmTreskelEditor::OpenRecentFile(const QString& fileName) {
+    if (!QFileInfo::exists(fileName)) {
+        FRecentFiles.Remove(fileName);
+        FillRecentFilesMenu();
+        FDialogs.ShowMessage(this, QStringLiteral("The file \"%1\" is not there any more; it was "
+                                                  "taken off the recent files.")
+                                       .arg(fileName));
+        return;
+    }
+    OpenFile(fileName);
 }
 
 void TfrmTreskelEditor::btnLoadClick() {
     Handle([this] {
         if (!MayDiscardChanges())
             return;
-        const QString fileName = FDialogs.OpenFileName(this, QStringLiteral("Load XML File"),
-                                                       kFileFilter, FLastLoadName);
+        // The dialog starts in the current file's folder, offering its name.
+        const QString current = edFileName->text();
+        const QString fileName =
+            FDialogs.OpenFileName(this, QStringLiteral("Load XML File"), kFileFilter,
+                                  current.isEmpty() ? FLastLoadName : current);
         if (fileName.isEmpty())
             return;
         FLastLoadName = fileName;
@@ -76,6 +97,8 @@ bool TfrmTreskelEditor::SaveDocument() {
     FTreskel->SaveToFile(fileName.toStdString());
     edFileName->setText(fileName);
     SetModified(false);
+    FRecentFiles.Add(fileName);
+    FillRecentFilesMenu();
     return true;
 }
 
@@ -83,9 +106,7 @@ void TfrmTreskelEditor::btnSaveClick() {
     Handle([this] { SaveDocument(); });
 }
 
-void TfrmTreskelEditor::edXPathKeyDown(int key, Qt::KeyboardModifiers /*shift*/) {
-    if (!IsEnter(key))
-        return;
+void TfrmTreskelEditor::edXPathKeyDown() {
     Handle([this] {
         const std::string path = FTreskel->ExpandPath(PathText());
         if (FTreskel->NodeExists(path))
@@ -95,9 +116,7 @@ void TfrmTreskelEditor::edXPathKeyDown(int key, Qt::KeyboardModifiers /*shift*/)
     });
 }
 
-void TfrmTreskelEditor::edNodeTextKeyDown(int key, Qt::KeyboardModifiers /*shift*/) {
-    if (!IsEnter(key))
-        return;
+void TfrmTreskelEditor::edNodeTextKeyDown() {
     Edit([this] { FTreskel->SetValue(PathText(), Variant(edNodeText->text().toStdString())); });
 }
 
@@ -108,12 +127,21 @@ void TfrmTreskelEditor::mniCopyClick() {
     });
 }
 
-void TfrmTreskelEditor::mniPasteClick() {
-    Handle([this] {
-        const std::string text = QGuiApplication::clipboard()->text().toStdString();
-        RequireXml(text);
+void TfrmTreskelEditor::ApplyXml(const std::string& text, const std::string& refusal) {
+    Handle([&] {
+        RequireXml(text, refusal);
         Edit([&] { FTreskel->PasteXML(PathText(), text); });
     });
+}
+
+void TfrmTreskelEditor::mniPasteClick() {
+    ApplyXml(QGuiApplication::clipboard()->text().toStdString(),
+             "The clipboard holds no XML: nothing was pasted.");
+}
+
+void TfrmTreskelEditor::actApplySourceClick() {
+    ApplyXml(edXMLSource->toPlainText().toStdString(),
+             "The source pane holds no XML: nothing was applied.");
 }
 
 void TfrmTreskelEditor::mniNodeSetEmptyClick() {
@@ -125,6 +153,23 @@ void TfrmTreskelEditor::mniEraseNodeClick() {
         const std::string parentPath = TTreskel::ParentPath(PathText());
         FTreskel->EraseNode(PathText());
         edXPath->setText(QString::fromStdString(parentPath));
+    });
+}
+
+void TfrmTreskelEditor::actCopyPathClick() {
+    Handle([this] {
+        if (const XmlNode node = SelectedNode())
+            // Absolute, whatever the context: the path as the command line prints it.
+            QGuiApplication::clipboard()->setText(
+                QString::fromStdString(FTreskel->ExpandPath(FTreskel->GetNodePath(node))));
+    });
+}
+
+void TfrmTreskelEditor::actCopyValueClick() {
+    Handle([this] {
+        if (const XmlNode node = SelectedNode())
+            QGuiApplication::clipboard()->setText(
+                QString::fromStdString(FTreskel->GetValue(FTreskel->GetNodePath(node)).ToString()));
     });
 }
 

@@ -1,14 +1,19 @@
-// The window itself: its controls, their look and layout, and its lifetime.
+// The window itself: its controls, menus and status bar, their look and layout, files dropped
+// onto it, and its lifetime.
 
 #include "tkMain.h"
 
 #include "EditorFonts.h"
 #include "FindDialog.h"
+#include "XmlHighlighter.h"
 #include "XmlTreeModel.h"
 #include "XmlTreeView.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFontMetricsF>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -17,11 +22,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 namespace treskel::editor {
@@ -68,40 +78,86 @@ QAction* NewMenuItem(const QString& name, const QString& caption, const QKeySequ
     return item;
 }
 
+// The window action of a menu: shortcuts that work wherever the focus is in the window.
+QAction* NewAction(const QString& name, const QString& caption, const QList<QKeySequence>& keys,
+                   QMenu* menu) {
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(name);
+    action->setShortcuts(keys);
+    return action;
+}
+
+// What the status bar calls a node.
+QString KindText(const XmlNode& node) {
+    switch (node.Kind()) {
+    case kElementNode:
+        return QStringLiteral("element");
+    case kAttributeNode:
+        return QStringLiteral("attribute");
+    case kTextNode:
+        return QStringLiteral("text");
+    case kCDataNode:
+        return QStringLiteral("CDATA section");
+    case kProcessingInstructionNode:
+        return node.Name() == "xml" ? QStringLiteral("XML declaration")
+                                    : QStringLiteral("processing instruction");
+    case kCommentNode:
+        return QStringLiteral("comment");
+    case kDocumentNode:
+        return QStringLiteral("document");
+    case kDocumentTypeNode:
+        return QStringLiteral("document type");
+    default:
+        return {};
+    }
+}
+
 } // namespace
 
-TfrmTreskelEditor::TfrmTreskelEditor(gui::Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent), FDialogs(dialogs), FTreskel(std::make_unique<TTreskel>()) {
+TfrmTreskelEditor::TfrmTreskelEditor(gui::Dialogs& dialogs, QSettings* settings, QWidget* parent)
+    : QMainWindow(parent), FDialogs(dialogs), FTreskel(std::make_unique<TTreskel>()),
+      FRecentFiles(settings), FUndoStack(new QUndoStack(this)) {
     setObjectName(QStringLiteral("frmTreskelEditor"));
     setWindowTitle(QStringLiteral("Treskel Editor[*]"));
     setFont(FormFont());
-    resize(kClientWidth, kClientHeight);
+    setAcceptDrops(true);
 
     CreateControls();
     CreateNodeMenu();
+    CreateMainMenu();
+    CreateStatusBar();
     LayOutControls();
     ConnectEvents();
+    FillRecentFilesMenu();
+    ShowStatus();
+    // The form's area keeps its size; the menu bar and the status bar add to the window's.
+    resize(kClientWidth,
+           kClientHeight + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
     edXPath->setFocus();
 }
 
 TfrmTreskelEditor::~TfrmTreskelEditor() = default;
 
 void TfrmTreskelEditor::CreateControls() {
-    btnLoad = NewButton(QStringLiteral("btnLoad"), QStringLiteral("Load XML"),
-                        QStyle::SP_DialogOpenButton, this);
-    btnSave = NewButton(QStringLiteral("btnSave"), QStringLiteral("Save XML"),
-                        QStyle::SP_DialogSaveButton, this);
+    FormArea = new QWidget(this);
+    FormArea->setObjectName(QStringLiteral("FormArea"));
+    setCentralWidget(FormArea);
 
-    Label2 = NewLabel(QStringLiteral("Label2"), QStringLiteral("FileName"), this);
-    edFileName = NewField(QStringLiteral("edFileName"), this);
+    btnLoad = NewButton(QStringLiteral("btnLoad"), QStringLiteral("Load XML"),
+                        QStyle::SP_DialogOpenButton, FormArea);
+    btnSave = NewButton(QStringLiteral("btnSave"), QStringLiteral("Save XML"),
+                        QStyle::SP_DialogSaveButton, FormArea);
+
+    Label2 = NewLabel(QStringLiteral("Label2"), QStringLiteral("FileName"), FormArea);
+    edFileName = NewField(QStringLiteral("edFileName"), FormArea);
     edFileName->setEnabled(false); // shows the file name only
     edFileName->setFocusPolicy(Qt::NoFocus);
-    Label1 = NewLabel(QStringLiteral("Label1"), QStringLiteral("XPath"), this);
-    edXPath = NewField(QStringLiteral("edXPath"), this);
-    Label3 = NewLabel(QStringLiteral("Label3"), QStringLiteral("Text"), this);
-    edNodeText = NewField(QStringLiteral("edNodeText"), this);
+    Label1 = NewLabel(QStringLiteral("Label1"), QStringLiteral("XPath"), FormArea);
+    edXPath = NewField(QStringLiteral("edXPath"), FormArea);
+    Label3 = NewLabel(QStringLiteral("Label3"), QStringLiteral("Text"), FormArea);
+    edNodeText = NewField(QStringLiteral("edNodeText"), FormArea);
 
-    Panel1 = new QWidget(this);
+    Panel1 = new QWidget(FormArea);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Splitter2 = new QSplitter(Qt::Horizontal, Panel1);
     Splitter2->setObjectName(QStringLiteral("Splitter2"));
@@ -140,6 +196,7 @@ void TfrmTreskelEditor::CreateControls() {
     QPalette sourcePalette = edXMLSource->palette();
     sourcePalette.setColor(QPalette::Base, kAqua);
     edXMLSource->setPalette(sourcePalette);
+    FSourceHighlighter = new TXmlHighlighter(edXMLSource->document());
 
     // The tree fills what the source pane leaves; the source pane keeps its width.
     Splitter2->setStretchFactor(0, 1);
@@ -147,21 +204,8 @@ void TfrmTreskelEditor::CreateControls() {
     Splitter2->setSizes({341, 344});
 
     FFindDialog = new TFindDialog(
-        FTreskel->Document(), [this] { return FTreeModel->Node(tvXMLTree->SelectedIndex()); },
+        FTreskel->Document(), [this] { return SelectedNode(); },
         [this](const XmlNode& node) { Handle([&] { ShowNode(node); }); }, this);
-    auto newAction = [this](const QString& name, const QString& caption,
-                            QKeySequence::StandardKey keys) {
-        auto* action = new QAction(caption, this);
-        action->setObjectName(name);
-        action->setShortcuts(keys);
-        addAction(action); // the keys work anywhere in the window
-        return action;
-    };
-    mniFind = newAction(QStringLiteral("mniFind"), QStringLiteral("Find…"), QKeySequence::Find);
-    mniFindNext = newAction(QStringLiteral("mniFindNext"), QStringLiteral("Find Next"),
-                            QKeySequence::FindNext);
-    mniFindPrevious = newAction(QStringLiteral("mniFindPrevious"), QStringLiteral("Find Previous"),
-                                QKeySequence::FindPrevious);
 }
 
 void TfrmTreskelEditor::CreateNodeMenu() {
@@ -177,6 +221,75 @@ void TfrmTreskelEditor::CreateNodeMenu() {
                                   QStringLiteral("Node Set Empty"), QKeySequence(), ppmNodeMenu);
     mniEraseNode = NewMenuItem(QStringLiteral("mniEraseNode"), QStringLiteral("Erase Node"),
                                QKeySequence::Delete, ppmNodeMenu);
+}
+
+void TfrmTreskelEditor::CreateMainMenu() {
+    mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    actLoad = NewAction(QStringLiteral("actLoad"), QStringLiteral("&Load XML…"),
+                        {QKeySequence::Open}, mnuFile);
+    actSave = NewAction(QStringLiteral("actSave"), QStringLiteral("&Save XML…"),
+                        {QKeySequence::Save}, mnuFile);
+    mnuRecentFiles = mnuFile->addMenu(QStringLiteral("&Recent Files"));
+    mnuRecentFiles->setObjectName(QStringLiteral("mnuRecentFiles"));
+    // Made once and shown as needed: an item may refill the menu while it is being triggered.
+    for (qsizetype index = 0; index < TRecentFiles::kLimit; ++index)
+        mnuRecentFiles->addAction(QString());
+    mnuFile->addSeparator();
+    actQuit = NewAction(QStringLiteral("actQuit"), QStringLiteral("&Quit"),
+                        {QKeySequence(Qt::CTRL | Qt::Key_Q)}, mnuFile);
+
+    mnuEdit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
+    actUndo = FUndoStack->createUndoAction(this, tr("Undo"));
+    actUndo->setObjectName(QStringLiteral("actUndo"));
+    actUndo->setShortcut(QKeySequence::Undo);
+    actRedo = FUndoStack->createRedoAction(this, tr("Redo"));
+    actRedo->setObjectName(QStringLiteral("actRedo"));
+    actRedo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    mnuEdit->addActions({actUndo, actRedo});
+    mnuEdit->addSeparator();
+    actCopyPath = NewAction(QStringLiteral("actCopyPath"), QStringLiteral("Copy &Path"),
+                            {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)}, mnuEdit);
+    actCopyValue =
+        NewAction(QStringLiteral("actCopyValue"), QStringLiteral("Copy &Value"), {}, mnuEdit);
+    mnuEdit->addSeparator();
+    // Typing into the source pane changes nothing until this applies it. Its keys work in the
+    // pane only, where Ctrl+Return is not a line break anyway.
+    actApplySource = NewAction(
+        QStringLiteral("actApplySource"), QStringLiteral("&Apply Source"),
+        {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}, mnuEdit);
+    actApplySource->setShortcutContext(Qt::WidgetShortcut);
+    edXMLSource->addAction(actApplySource);
+    mnuEdit->addSeparator();
+    actFind = NewAction(QStringLiteral("actFind"), QStringLiteral("&Find…"), {QKeySequence::Find},
+                        mnuEdit);
+    actFindNext = NewAction(QStringLiteral("actFindNext"), QStringLiteral("Find &Next"),
+                            QKeySequence::keyBindings(QKeySequence::FindNext), mnuEdit);
+    actFindPrevious = NewAction(QStringLiteral("actFindPrevious"), QStringLiteral("Find Pre&vious"),
+                                QKeySequence::keyBindings(QKeySequence::FindPrevious), mnuEdit);
+
+    mnuView = menuBar()->addMenu(QStringLiteral("&View"));
+    mnuView->setObjectName(QStringLiteral("mnuView"));
+    actRefresh = NewAction(QStringLiteral("actRefresh"), QStringLiteral("&Refresh"),
+                           {QKeySequence(Qt::Key_F5)}, mnuView);
+}
+
+void TfrmTreskelEditor::CreateStatusBar() {
+    // Permanent items, on the right, so that a message on the left does not hide them.
+    auto item = [this](const QString& name) {
+        auto* label = new QLabel(statusBar());
+        label->setObjectName(name);
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setContentsMargins(4, 0, 4, 0);
+        statusBar()->addPermanentWidget(label);
+        return label;
+    };
+    lblNodeKind = item(QStringLiteral("lblNodeKind"));
+    lblContext = item(QStringLiteral("lblContext"));
+    lblEncoding = item(QStringLiteral("lblEncoding"));
+    lblLineEnds = item(QStringLiteral("lblLineEnds"));
 }
 
 void TfrmTreskelEditor::LayOutControls() {
@@ -205,7 +318,7 @@ void TfrmTreskelEditor::LayOutControls() {
     panel->setContentsMargins(0, 0, 0, 0);
     panel->addWidget(Splitter2);
 
-    auto* window = new QVBoxLayout(this);
+    auto* window = new QVBoxLayout(FormArea);
     window->setContentsMargins(0, 0, 0, 0);
     window->setSpacing(0);
     window->addLayout(fields);
@@ -221,8 +334,12 @@ void TfrmTreskelEditor::LayOutControls() {
 void TfrmTreskelEditor::ConnectEvents() {
     connect(btnLoad, &QPushButton::clicked, this, [this] { btnLoadClick(); });
     connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
-    edXPath->installEventFilter(this);
-    edNodeText->installEventFilter(this);
+    connect(edXPath, &QLineEdit::returnPressed, this, [this] { edXPathKeyDown(); });
+    connect(edNodeText, &QLineEdit::returnPressed, this, [this] { edNodeTextKeyDown(); });
+    // Files dropped onto the text fields open as anywhere else in the window.
+    for (QWidget* field : {static_cast<QWidget*>(edXPath), static_cast<QWidget*>(edNodeText),
+                           edXMLSource->viewport()})
+        field->installEventFilter(this);
 
     connect(tvXMLTree, &TXmlTreeView::Clicked, this,
             [this] { Handle([this] { tvXMLTreeClick(); }); });
@@ -231,6 +348,10 @@ void TfrmTreskelEditor::ConnectEvents() {
     });
     connect(tvXMLTree, &QTreeView::expanded, this,
             [this](const QModelIndex& index) { Handle([&] { tvXMLTreeExpanded(index); }); });
+    // Every refresh empties the selection before it selects again, so this also follows
+    // changes of the document, its context and its file.
+    connect(tvXMLTree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { ShowStatus(); });
 
     connect(mniCopy, &QAction::triggered, this, [this] { mniCopyClick(); });
     connect(mniPaste, &QAction::triggered, this, [this] { mniPasteClick(); });
@@ -249,28 +370,64 @@ void TfrmTreskelEditor::ConnectEvents() {
     onTree(QKeySequence::Paste, &TfrmTreskelEditor::mniPasteClick);
     onTree(QKeySequence::Delete, &TfrmTreskelEditor::mniEraseNodeClick);
 
-    auto onWindow = [this](const QKeySequence& key, auto command) {
-        connect(new QShortcut(key, this), &QShortcut::activated, this, command);
-    };
-    onWindow(QKeySequence::Open, [this] { btnLoadClick(); });
-    onWindow(QKeySequence::Save, [this] { btnSaveClick(); });
-    onWindow(QKeySequence(Qt::Key_F5), [this] { Handle([this] { RefreshTree(); }); });
-
-    connect(mniFind, &QAction::triggered, FFindDialog, &TFindDialog::Open);
-    connect(mniFindNext, &QAction::triggered, this, [this] { FFindDialog->FindNext(false); });
-    connect(mniFindPrevious, &QAction::triggered, this, [this] { FFindDialog->FindNext(true); });
+    connect(actLoad, &QAction::triggered, this, [this] { btnLoadClick(); });
+    connect(actSave, &QAction::triggered, this, [this] { btnSaveClick(); });
+    connect(mnuRecentFiles, &QMenu::aboutToShow, this, [this] { FillRecentFilesMenu(); });
+    for (QAction* item : mnuRecentFiles->actions())
+        connect(item, &QAction::triggered, this,
+                [this, item] { OpenRecentFile(item->data().toString()); });
+    connect(actQuit, &QAction::triggered, this, &QWidget::close);
+    connect(actCopyPath, &QAction::triggered, this, [this] { actCopyPathClick(); });
+    connect(actCopyValue, &QAction::triggered, this, [this] { actCopyValueClick(); });
+    connect(actApplySource, &QAction::triggered, this, [this] { actApplySourceClick(); });
+    connect(actRefresh, &QAction::triggered, this, [this] { Handle([this] { RefreshTree(); }); });
+    connect(actFind, &QAction::triggered, FFindDialog, &TFindDialog::Open);
+    connect(actFindNext, &QAction::triggered, this, [this] { FFindDialog->FindNext(false); });
+    connect(actFindPrevious, &QAction::triggered, this, [this] { FFindDialog->FindNext(true); });
 }
 
 bool TfrmTreskelEditor::eventFilter(QObject* watched, QEvent* event) {
-    // The fields' key-down events; the field still handles the key itself.
-    if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (watched == edXPath)
-            edXPathKeyDown(key->key(), key->modifiers());
-        else if (watched == edNodeText)
-            edNodeTextKeyDown(key->key(), key->modifiers());
+    // A text field takes dropped text itself, and would take a dropped file's name as text.
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (DraggedFile(drop->mimeData()).isEmpty())
+            break;
+        if (event->type() == QEvent::Drop)
+            dropEvent(drop);
+        else
+            drop->acceptProposedAction();
+        return true;
     }
-    return QWidget::eventFilter(watched, event);
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+QString TfrmTreskelEditor::DraggedFile(const QMimeData* data) {
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile())
+            return url.toLocalFile();
+    }
+    return {};
+}
+
+void TfrmTreskelEditor::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DraggedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TfrmTreskelEditor::dropEvent(QDropEvent* event) {
+    const QString fileName = DraggedFile(event->mimeData());
+    if (fileName.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // The question about unsaved changes waits until the drag has ended: the program the file
+    // came from waits for the drop to finish.
+    QTimer::singleShot(0, this, [this, fileName] { OpenFile(fileName); });
 }
 
 void TfrmTreskelEditor::closeEvent(QCloseEvent* event) {
@@ -301,6 +458,45 @@ bool TfrmTreskelEditor::MayDiscardChanges() {
 
 void TfrmTreskelEditor::SetModified(bool modified) {
     setWindowModified(modified);
+}
+
+XmlNode TfrmTreskelEditor::SelectedNode() const {
+    return FTreeModel->Node(tvXMLTree->SelectedIndex());
+}
+
+void TfrmTreskelEditor::ShowStatus() {
+    lblNodeKind->setText(KindText(SelectedNode()));
+    const std::string& context = FTreskel->CurrentPath();
+    lblContext->setText(context.empty()
+                            ? QStringLiteral("no context")
+                            : QStringLiteral("context: ") + QString::fromStdString(context));
+    const XmlDocument& document = FTreskel->Document();
+    QString encoding = QString::fromStdString(document.FileEncodingName());
+    if (document.FileHasByteOrderMark())
+        encoding += QStringLiteral(" with BOM");
+    lblEncoding->setText(encoding);
+    const std::string lineEnds = document.LineEnds();
+    lblLineEnds->setText(lineEnds == "none" ? QStringLiteral("no line ends")
+                                            : QString::fromStdString(lineEnds));
+}
+
+void TfrmTreskelEditor::ShowError(const QString& error) {
+    // One line, for a while.
+    statusBar()->showMessage(error.simplified(), 15000);
+}
+
+void TfrmTreskelEditor::FillRecentFilesMenu() {
+    const QStringList files = FRecentFiles.Files();
+    const QList<QAction*> items = mnuRecentFiles->actions();
+    for (qsizetype index = 0; index < items.size(); ++index) {
+        const bool used = index < files.size();
+        items[index]->setVisible(used);
+        items[index]->setData(used ? files[index] : QString());
+        items[index]->setText(used ? QStringLiteral("&%1 %2").arg(index + 1).arg(
+                                         QDir::toNativeSeparators(files[index]))
+                                   : QString());
+    }
+    mnuRecentFiles->setEnabled(!files.isEmpty());
 }
 
 std::string TfrmTreskelEditor::PathText() const {

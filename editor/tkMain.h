@@ -1,13 +1,28 @@
 #pragma once
 
 // The editor's main window: one XML document shown as a tree of path items beside its XML
-// source, with fields for the file name, the path of the node in hand and that node's value.
+// source, with fields for the file name, the path of the node in hand and that node's value; a
+// menu bar above them and a status bar below.
+//
+// Names. The window was first laid out in a form designer; the code keeps the names it had
+// there, in that designer's conventions:
+// - T... is a class: TfrmTreskelEditor is this window ("frm" for form), TXmlTreeView its tree.
+// - F... is a field that is not a control: FTreskel, the document; FDialogs, the message boxes.
+// - Controls are named by kind, then purpose: ed... an edit field or text pane (edXPath),
+//   btn... a button, tv... a tree view, ppm... a popup menu and mni... one of its items,
+//   mnu... a menu of the menu bar and act... one of its actions, lbl... a label of the status
+//   bar.
+// - Label1 to Label3, Panel1, Splitter2 and N1 (a separator of the node menu) are numbered
+//   names the designer gave and nobody renamed.
+// - A handler is named after its control and event: btnLoadClick runs when btnLoad is clicked,
+//   edXPathKeyDown when Enter is pressed in edXPath.
 
 #include "ErrorHandler.h"
+#include "RecentFiles.h"
 #include "Treskel.h"
 
+#include <QMainWindow>
 #include <QScopeGuard>
-#include <QWidget>
 
 #include <memory>
 #include <utility>
@@ -16,23 +31,30 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QMimeData;
 class QPlainTextEdit;
 class QPushButton;
 class QModelIndex;
+class QSettings;
 class QSplitter;
+class QUndoStack;
 
 namespace treskel::editor {
 
 class TFindDialog;
+class TXmlHighlighter;
 class TXmlTreeModel;
 class TXmlTreeView;
 
-class TfrmTreskelEditor : public QWidget {
+class TfrmTreskelEditor : public QMainWindow {
     Q_OBJECT
 
 public:
-    // The dialogs are not owned and must outlive the window.
-    explicit TfrmTreskelEditor(gui::Dialogs& dialogs, QWidget* parent = nullptr);
+    // The dialogs are not owned and must outlive the window. The settings keep the recent
+    // files between runs; they are not owned either, and without them the recent files last
+    // as long as the window.
+    explicit TfrmTreskelEditor(gui::Dialogs& dialogs, QSettings* settings = nullptr,
+                               QWidget* parent = nullptr);
     ~TfrmTreskelEditor() override;
 
     // Loads a file as Load XML does once its dialog has given the name: on success the tree
@@ -43,6 +65,9 @@ public:
     bool LoadFile(const QString& fileName);
     static constexpr qint64 kLargeFileSize = 20'000'000;
     void SetLargeFileSize(qint64 bytes) { FLargeFileSize = bytes; }
+    // Opens a file the user chose otherwise than through the open dialog (a recent file, a
+    // file dropped onto the window): first asks what to do with unsaved changes.
+    void OpenFile(const QString& fileName);
 
     // Rebuilds the tree from the document, selects the item whose path the path field holds
     // (or else the top-level item) and shows it. Items are made as the tree shows them.
@@ -50,23 +75,31 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateControls();
     void CreateNodeMenu();
+    void CreateMainMenu();
+    void CreateStatusBar();
     void LayOutControls();
     void ConnectEvents();
 
     // Commands.
     void btnLoadClick();
     void btnSaveClick();
-    void edXPathKeyDown(int key, Qt::KeyboardModifiers shift);
-    void edNodeTextKeyDown(int key, Qt::KeyboardModifiers shift);
+    void edXPathKeyDown();    // Enter in the path field
+    void edNodeTextKeyDown(); // Enter in the value field
     void mniCopyClick();
     void mniPasteClick();
     void mniNodeSetEmptyClick();
     void mniEraseNodeClick();
+    void actCopyPathClick();
+    void actCopyValueClick();
+    void actApplySourceClick();
+    void OpenRecentFile(const QString& fileName);
 
     // The tree.
     void tvXMLTreeClick();
@@ -74,21 +107,37 @@ private:
     void tvXMLTreeExpanded(const QModelIndex& index);
     // Selects and shows the item of a node, as a click on it does (a match of Find).
     void ShowNode(const XmlNode& node);
+    // The node of the selected item, or none.
+    XmlNode SelectedNode() const;
 
     // Saves through the save dialog; answers whether the document was saved.
     bool SaveDocument();
     // Asks what to do with unsaved changes; answers whether the caller may drop them.
     bool MayDiscardChanges();
     void SetModified(bool modified);
+    // Empties the node in the path field and fills it from XML text, as Paste does; text that
+    // does not parse is refused first, with the refusal and the parser's reason.
+    void ApplyXml(const std::string& text, const std::string& refusal);
 
-    // Runs a handler's work under the default error handler.
+    // The status bar: the selected node's kind, the current context and the file's encoding
+    // and line ends.
+    void ShowStatus();
+    void FillRecentFilesMenu();
+    // The local file a drag carries, or an empty text.
+    static QString DraggedFile(const QMimeData* data);
+
+    // Runs a handler's work under the default error handler; an error is also told in the
+    // status bar.
     template <class Work> void Handle(Work&& work) {
-        gui::RunHandler(FDialogs, this, std::forward<Work>(work));
+        if (const auto error = gui::RunHandler(FDialogs, this, std::forward<Work>(work)))
+            ShowError(*error);
     }
+    void ShowError(const QString& error);
     // Runs an edit of the document with the library's errors raised, so that a refused edit
     // shows its reason, then rebuilds the tree even when the edit failed half-way: tree items
     // refer to nodes without holding them, so none may outlive a change. The window counts as
-    // modified only when the document really changed.
+    // modified only when the document really changed. Every change of the document goes
+    // through here.
     template <class Work> void Edit(Work&& work) {
         const auto changes = FTreskel->Document().ChangeCount();
         Handle([&] {
@@ -105,9 +154,13 @@ private:
 
     gui::Dialogs& FDialogs;
     std::unique_ptr<TTreskel> FTreskel;
-    QString FLastLoadName; // offered again by the next Load XML
+    TRecentFiles FRecentFiles;
+    QString FLastLoadName; // offered by the next Load XML when there is no current file
     qint64 FLargeFileSize = kLargeFileSize;
+    QUndoStack* FUndoStack = nullptr;
 
+    // The form's area: everything between the menu bar and the status bar.
+    QWidget* FormArea = nullptr;
     QPushButton* btnLoad = nullptr;
     QPushButton* btnSave = nullptr;
     QLabel* Label1 = nullptr;
@@ -121,17 +174,37 @@ private:
     TXmlTreeModel* FTreeModel = nullptr;
     QSplitter* Splitter2 = nullptr;
     QPlainTextEdit* edXMLSource = nullptr;
+    TXmlHighlighter* FSourceHighlighter = nullptr;
     QMenu* ppmNodeMenu = nullptr;
     QAction* mniCopy = nullptr;
     QAction* mniPaste = nullptr;
     QAction* N1 = nullptr;
     QAction* mniNodeSetEmpty = nullptr;
     QAction* mniEraseNode = nullptr;
-    // Find, F3 and Shift+F3, for the whole window.
+
+    QMenu* mnuFile = nullptr;
+    QMenu* mnuRecentFiles = nullptr;
+    QMenu* mnuEdit = nullptr;
+    QMenu* mnuView = nullptr;
+    QAction* actLoad = nullptr;
+    QAction* actSave = nullptr;
+    QAction* actQuit = nullptr;
+    QAction* actUndo = nullptr;
+    QAction* actRedo = nullptr;
+    QAction* actCopyPath = nullptr;
+    QAction* actCopyValue = nullptr;
+    QAction* actApplySource = nullptr; // Ctrl+Return in the source pane
+    // Find (Ctrl+F), Find Next (F3) and Find Previous (Shift+F3), through the find dialog.
     TFindDialog* FFindDialog = nullptr;
-    QAction* mniFind = nullptr;
-    QAction* mniFindNext = nullptr;
-    QAction* mniFindPrevious = nullptr;
+    QAction* actFind = nullptr;
+    QAction* actFindNext = nullptr;
+    QAction* actFindPrevious = nullptr;
+    QAction* actRefresh = nullptr;
+
+    QLabel* lblNodeKind = nullptr;
+    QLabel* lblContext = nullptr;
+    QLabel* lblEncoding = nullptr;
+    QLabel* lblLineEnds = nullptr;
 };
 
 } // namespace treskel::editor

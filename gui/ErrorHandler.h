@@ -7,24 +7,29 @@
 #include "Dialogs.h"
 
 #include <exception>
+#include <optional>
 #include <utility>
 
 namespace treskel::gui {
 
+// Answers the message shown, or nothing when the handler ran through.
 template <class Handler>
-void RunHandler(Dialogs& dialogs, QWidget* parent, Handler&& handler) noexcept {
+std::optional<QString> RunHandler(Dialogs& dialogs, QWidget* parent, Handler&& handler) noexcept {
+    QString text;
     try {
         std::forward<Handler>(handler)();
+        return std::nullopt;
     } catch (const std::exception& error) {
         // The library ends a line of a wrapped message with a lone carriage return; the box
         // shows it as a line break.
-        QString text = QString::fromStdString(error.what());
+        text = QString::fromStdString(error.what());
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        dialogs.ShowError(parent, text);
     } catch (...) {
-        dialogs.ShowError(parent, QStringLiteral("An unknown error occurred."));
+        text = QStringLiteral("An unknown error occurred.");
     }
+    dialogs.ShowError(parent, text);
+    return text;
 }
 
 } // namespace treskel::gui

@@ -171,6 +171,23 @@ void XmlDocument::Impl::Load(SourceText loaded, const std::string& origin,
     ++changes;
 }
 
+std::string XmlDocument::FileEncodingName() const {
+    return impl_->fileEncoding.name;
+}
+
+bool XmlDocument::FileHasByteOrderMark() const {
+    return impl_->fileEncoding.byteOrderMark;
+}
+
+std::string XmlDocument::LineEnds() const {
+    if (!impl_->source.HasText())
+        return "LF";
+    const SourceLayout& layout = impl_->source.Layout();
+    if (layout.compact)
+        return "none";
+    return layout.lineEnd == "\r\n" ? "CRLF" : "LF";
+}
+
 std::uint64_t XmlDocument::ChangeCount() const {
     return impl_->changes;
 }
@@ -245,7 +262,7 @@ void XmlDocument::SetDeclarationValue(const std::string& name, const std::string
     if (pugi::xml_attribute existing = declaration.attribute(name.c_str())) {
         if (value == existing.value())
             return;
-        impl_->source.AttributeChanging(declaration, existing);
+        impl_->source.AttributeChanging(declaration, existing.name());
         existing.set_value(value.c_str());
         ++impl_->changes;
         return;
@@ -257,7 +274,7 @@ void XmlDocument::SetDeclarationValue(const std::string& name, const std::string
                          [&](const char* known) { return std::strcmp(known, attributeName) == 0; });
         return found - kDeclarationOrder.begin();
     };
-    impl_->source.AttributeChanging(declaration, {});
+    impl_->source.AttributeChanging(declaration, nullptr);
     pugi::xml_attribute after;
     for (pugi::xml_attribute attribute : declaration.attributes()) {
         if (rank(attribute.name()) > rank(name.c_str())) {

@@ -188,6 +188,15 @@ public:
     void SetStandalone(const std::string& value) { SetDeclarationValue("standalone", value); }
     std::string DeclarationValue(const std::string& name);
 
+    // The encoding of the file the document was read from, as iconv names it ("UTF-8",
+    // "UTF-16LE", "BIG5"...), and whether the file began with a byte-order mark. Text and a
+    // document built from nothing count as UTF-8 without a mark.
+    std::string FileEncodingName() const;
+    bool FileHasByteOrderMark() const;
+    // The line ends of the text the document was read from: "LF", "CRLF", or "none" when it
+    // has no line break. A document built from nothing has "LF", as a save writes it.
+    std::string LineEnds() const;
+
     // Grows with every change of the content: a load, a clear and each edit that changes
     // something. An edit that writes what is already there leaves it as it was, so callers can
     // tell whether an operation changed the document by comparing it before and after.

@@ -308,7 +308,8 @@ void XmlNode::SetValue(const Variant& value) {
         xmlchars::RequireXmlText(text, "The value of attribute \"" + Name() + "\"");
         if (text == pugi::xml_attribute(attribute_).value())
             return;
-        document_->impl_->source.AttributeChanging(Tree(node_), pugi::xml_attribute(attribute_));
+        document_->impl_->source.AttributeChanging(Tree(node_),
+                                                   pugi::xml_attribute(attribute_).name());
         pugi::xml_attribute(attribute_).set_value(text.c_str());
         ++document_->impl_->changes;
         return;
@@ -360,7 +361,7 @@ void XmlNode::SetAttribute(const std::string& name, const Variant& value) {
     XmlNode existing = AttributeNamed(name);
     if (value.IsNull()) {
         if (existing) {
-            document_->impl_->source.AttributeChanging(Tree(node_), {});
+            document_->impl_->source.AttributeChanging(Tree(node_), nullptr);
             Tree(node_).remove_attribute(pugi::xml_attribute(existing.attribute_));
             ++document_->impl_->changes;
         }
@@ -373,7 +374,7 @@ void XmlNode::SetAttribute(const std::string& name, const Variant& value) {
     else if (text == pugi::xml_attribute(existing.attribute_).value())
         return;
     document_->impl_->source.AttributeChanging(Tree(node_),
-                                               pugi::xml_attribute(existing.attribute_));
+                                               pugi::xml_attribute(existing.attribute_).name());
     pugi::xml_attribute(existing.attribute_).set_value(text.c_str());
     ++document_->impl_->changes;
 }
@@ -383,7 +384,7 @@ XmlNode XmlNode::CreateAttribute(const std::string& name) {
     xmlchars::RequireXmlName(name, "attribute");
     if (AttributeNamed(name))
         throw Exception("Element \"" + Name() + "\" already has an attribute \"" + name + "\"");
-    document_->impl_->source.AttributeChanging(Tree(node_), {});
+    document_->impl_->source.AttributeChanging(Tree(node_), nullptr);
     pugi::xml_attribute attribute = Tree(node_).append_attribute(name.c_str());
     ++document_->impl_->changes;
     return XmlNode(document_, node_, attribute.internal_object());
@@ -494,7 +495,7 @@ void XmlNode::Remove() {
     if (attribute_ || Tree(node_).parent())
         ++document_->impl_->changes;
     if (attribute_) {
-        document_->impl_->source.AttributeChanging(Tree(node_), {});
+        document_->impl_->source.AttributeChanging(Tree(node_), nullptr);
         Tree(node_).remove_attribute(pugi::xml_attribute(attribute_));
     } else {
         pugi::xml_node parent = Tree(node_).parent();

@@ -130,14 +130,18 @@ std::size_t XmlSource::End(pugi::xml_node node, std::size_t start) const {
     }
 }
 
-std::optional<std::size_t> XmlSource::NameStart(pugi::xml_attribute attribute) const {
+std::optional<std::size_t> XmlSource::NameStart(pugi::xml_node element,
+                                                pugi::xml_attribute attribute) const {
     if (!loaded_)
         return std::nullopt;
     const char* at = attribute.name();
     const char* buffer = parsed_.buffer.get();
-    if (at < buffer || at > buffer + parsed_.size)
+    if (at >= buffer && at <= buffer + parsed_.size)
+        return parsed_.SourceOffset(static_cast<std::size_t>(at - buffer));
+    if (attributeOrigins_.empty())
         return std::nullopt;
-    return parsed_.SourceOffset(static_cast<std::size_t>(at - buffer));
+    auto origin = attributeOrigins_.find({element.internal_object(), attribute.name()});
+    return origin == attributeOrigins_.end() ? std::nullopt : std::optional(origin->second);
 }
 
 WrittenTag XmlSource::ReadTag(std::size_t start) const {
@@ -172,12 +176,19 @@ WrittenTag XmlSource::ReadTag(std::size_t start) const {
     }
 }
 
-void XmlSource::MarkDirty(pugi::xml_node node) {
-    for (; node && dirty_.insert(node.internal_object()).second; node = node.parent()) {
-    }
+void XmlSource::Count(Counts& counts, const void* key, int delta) {
+    auto [entry, added] = counts.try_emplace(key, 0);
+    entry->second += delta;
+    if (entry->second <= 0)
+        counts.erase(entry);
 }
 
-void XmlSource::ValueChanging(pugi::xml_node node) {
+void XmlSource::MarkDirty(pugi::xml_node node, int delta) {
+    for (; node; node = node.parent())
+        Count(dirty_, node.internal_object(), delta);
+}
+
+void XmlSource::ValueChanging(pugi::xml_node node, int delta) {
     if (!loaded_)
         return;
     // The value may move out of the parsed text: where the node stood is kept.
@@ -185,28 +196,33 @@ void XmlSource::ValueChanging(pugi::xml_node node) {
         if (std::optional<std::size_t> offset = parsed_.Offset(node))
             origins_.emplace(node.internal_object(), *offset);
     }
-    MarkDirty(node);
+    MarkDirty(node, delta);
 }
 
-void XmlSource::AttributeChanging(pugi::xml_node element, pugi::xml_attribute attribute) {
+void XmlSource::AttributeChanging(pugi::xml_node element, const char* valueOf, int delta) {
     if (!loaded_)
         return;
-    changedTags_.insert(element.internal_object());
-    if (attribute)
-        changedAttributes_.insert(attribute.internal_object());
-    MarkDirty(element);
+    Count(changedTags_, element.internal_object(), delta);
+    if (valueOf) {
+        auto [entry, added] =
+            changedAttributes_.try_emplace({element.internal_object(), valueOf}, 0);
+        entry->second += delta;
+        if (entry->second <= 0)
+            changedAttributes_.erase(entry);
+    }
+    MarkDirty(element, delta);
 }
 
-void XmlSource::ChildrenChanging(pugi::xml_node parent) {
+void XmlSource::ChildrenChanging(pugi::xml_node parent, int delta) {
     if (loaded_)
-        MarkDirty(parent);
+        MarkDirty(parent, delta);
 }
 
-void XmlSource::ChildRemoving(pugi::xml_node parent) {
+void XmlSource::ChildRemoving(pugi::xml_node parent, int delta) {
     if (!loaded_)
         return;
-    childRemoved_.insert(parent.internal_object());
-    MarkDirty(parent);
+    Count(childRemoved_, parent.internal_object(), delta);
+    MarkDirty(parent, delta);
 }
 
 void XmlSource::Removing(pugi::xml_node node) {
@@ -215,6 +231,16 @@ void XmlSource::Removing(pugi::xml_node node) {
         origins_.erase(node.internal_object());
     if (!childRemoved_.empty())
         childRemoved_.erase(node.internal_object());
+}
+
+void XmlSource::AttributeBack(pugi::xml_node element, const std::string& name,
+                              std::size_t nameStart) {
+    attributeOrigins_[{element.internal_object(), name}] = nameStart;
+}
+
+void XmlSource::AttributeGone(pugi::xml_node element, const std::string& name) {
+    if (!attributeOrigins_.empty())
+        attributeOrigins_.erase({element.internal_object(), name});
 }
 
 std::string_view XmlSource::IndentationAt(std::size_t start) const {

@@ -10,12 +10,13 @@
 #include <pugixml.hpp>
 
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace treskel {
@@ -105,46 +106,58 @@ public:
     std::size_t End(pugi::xml_node node, std::size_t start) const;
     const ElementSpan* Span(std::size_t start) const { return parsed_.SpanAt(start); }
     // Where an original attribute's name starts in the source.
-    std::optional<std::size_t> NameStart(pugi::xml_attribute attribute) const;
+    std::optional<std::size_t> NameStart(pugi::xml_node element,
+                                         pugi::xml_attribute attribute) const;
     WrittenTag ReadTag(std::size_t start) const;
 
-    // What edits changed. Every change marks the node and its ancestors: a node that is not
-    // marked is written as it was read.
+    // What edits changed, counted: each edit adds one to the marks it makes, and undoing it
+    // takes one away again. Every change marks the node and its ancestors: a node with no mark
+    // is written as it was read.
     bool IsDirty(pugi::xml_node node) const { return dirty_.contains(node.internal_object()); }
-    bool TagChanged(pugi::xml_node node) const {
-        return changedTags_.contains(node.internal_object());
+    bool TagChanged(pugi::xml_node element) const {
+        return changedTags_.contains(element.internal_object());
     }
-    bool ValueChanged(pugi::xml_attribute attribute) const {
-        return changedAttributes_.contains(attribute.internal_object());
+    bool ValueChanged(pugi::xml_node element, pugi::xml_attribute attribute) const {
+        return changedAttributes_.contains({element.internal_object(), attribute.name()});
     }
-
-    // Edits tell before they change a node's value, its attributes or its children.
-    void ValueChanging(pugi::xml_node node);
-    void AttributeChanging(pugi::xml_node element, pugi::xml_attribute attribute);
-    void ChildrenChanging(pugi::xml_node parent);
-    void ChildRemoving(pugi::xml_node parent);
     // Whether parent's original children still stand as they stand in the source, one after
     // the other: none of them was removed.
     bool ChildrenInPlace(pugi::xml_node parent) const {
         return !childRemoved_.contains(parent.internal_object());
     }
-    // A node and everything below it leaves the tree.
+
+    // Edits tell before they change a node's value, an element's attributes (the value of the
+    // one named, when only that changes) or a node's children. delta is 1 for an edit made or
+    // made again, -1 for one undone.
+    void ValueChanging(pugi::xml_node node, int delta = 1);
+    void AttributeChanging(pugi::xml_node element, const char* valueOf, int delta = 1);
+    void ChildrenChanging(pugi::xml_node parent, int delta = 1);
+    void ChildRemoving(pugi::xml_node parent, int delta = 1);
+    // A node and everything below it leaves the tree for good.
     void Removing(pugi::xml_node node);
+    // An attribute an undo put back stands where it stood in the source; one an edit removes
+    // again no longer does.
+    void AttributeBack(pugi::xml_node element, const std::string& name, std::size_t nameStart);
+    void AttributeGone(pugi::xml_node element, const std::string& name);
 
     const SourceLayout& Layout() const;
     // The indentation of the line where an original node starts.
     std::string_view IndentationAt(std::size_t start) const;
 
 private:
-    void MarkDirty(pugi::xml_node node);
+    using Counts = std::unordered_map<const void*, int>;
+    using AttributeKey = std::pair<const void*, std::string>;
+    static void Count(Counts& counts, const void* key, int delta);
+    void MarkDirty(pugi::xml_node node, int delta);
 
     bool loaded_ = false;
     SourceText text_;
     ParsedText parsed_;
-    std::unordered_set<const void*> dirty_;
-    std::unordered_set<const void*> changedTags_;
-    std::unordered_set<const void*> changedAttributes_;
-    std::unordered_set<const void*> childRemoved_;
+    Counts dirty_;
+    Counts changedTags_;
+    std::map<AttributeKey, int> changedAttributes_;
+    Counts childRemoved_;
+    std::map<AttributeKey, std::size_t> attributeOrigins_;
     // Offsets into the parsed text of original nodes whose value no longer points there
     // (white space put back by the parse, values changed by edits).
     std::unordered_map<const void*, std::size_t> origins_;

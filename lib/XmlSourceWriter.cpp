@@ -80,12 +80,12 @@ public:
 
     void Attribute(pugi::xml_attribute attribute, pugi::xml_node owner) {
         std::optional<std::size_t> start = source_.Start(owner);
-        std::optional<std::size_t> name = source_.NameStart(attribute);
+        std::optional<std::size_t> name = source_.NameStart(owner, attribute);
         if (start && name) {
             for (const WrittenAttribute& written : source_.ReadTag(*start).attributes) {
                 if (written.name != *name)
                     continue;
-                if (source_.ValueChanged(attribute)) {
+                if (source_.ValueChanged(owner, attribute)) {
                     Copy(written.name, written.value);
                     AppendEscapedAttribute(out_, attribute.value(), written.quote);
                     out_.Append(written.quote);
@@ -324,14 +324,14 @@ private:
         std::size_t next = 0; // original attributes keep their order
         for (pugi::xml_attribute attribute : node.attributes()) {
             const WrittenAttribute* written = nullptr;
-            if (std::optional<std::size_t> name = source_.NameStart(attribute)) {
+            if (std::optional<std::size_t> name = source_.NameStart(node, attribute)) {
                 while (next < tag.attributes.size() && tag.attributes[next].name != *name)
                     ++next;
                 if (next < tag.attributes.size())
                     written = &tag.attributes[next];
             }
             if (written) {
-                if (source_.ValueChanged(attribute)) {
+                if (source_.ValueChanged(node, attribute)) {
                     Copy(written->separator, written->value);
                     AppendEscapedAttribute(out_, attribute.value(), written->quote);
                     out_.Append(written->quote);

@@ -235,7 +235,7 @@ private slots:
 
 private:
     void OpenForm(const QString& fileName) {
-        form_ = std::make_unique<TForm1>(fileName.toStdString(), dialogs_);
+        form_ = std::make_unique<treskel::demo::TForm1>(fileName.toStdString(), dialogs_);
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
     }
@@ -248,7 +248,7 @@ private:
     std::unique_ptr<QTemporaryDir> dir_;
     QString file_;
     treskel::test::RecordingDialogs dialogs_;
-    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<treskel::demo::TForm1> form_;
 };
 
 QTEST_MAIN(DemoTest)

@@ -3,6 +3,8 @@
 
 #include "EditorTestSupport.h"
 
+#include <QStatusBar>
+
 using treskel::test::EditorHarness;
 
 class CommandsTest : public QObject {
@@ -318,6 +320,8 @@ private slots:
         const QString error = editor->dialogs.errors.first();
         QVERIFY2(error.contains(reason), qPrintable(error));
         QVERIFY2(!error.contains('\r'), qPrintable(error));
+        // The status bar says it too, on one line.
+        QCOMPARE(editor->window->statusBar()->currentMessage(), error.simplified());
         QTEST(editor->XPath()->text(), "shownPath");
         QCOMPARE(editor->DocumentXml(), before);
         QVERIFY(!editor->window->isWindowModified());

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QQueue>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -76,7 +77,12 @@ public:
 
 class EditorHarness {
 public:
-    EditorHarness() : window(std::make_unique<editor::TfrmTreskelEditor>(dialogs)) {
+    EditorHarness() { Open(); }
+
+    // Opens a new window in place of the one there is, with the same settings and dialogs.
+    void Open() {
+        window.reset();
+        window = std::make_unique<editor::TfrmTreskelEditor>(dialogs, &settings);
         window->show();
         if (!QTest::qWaitForWindowActive(window.get()))
             qWarning("The editor window did not become active.");
@@ -93,6 +99,8 @@ public:
         Load(fileName);
     }
 
+    // Everything between the menu bar and the status bar.
+    QWidget* FormArea() const { return window->centralWidget(); }
     QLineEdit* Field(const char* name) const { return window->findChild<QLineEdit*>(name); }
     QLineEdit* FileName() const { return Field("edFileName"); }
     QLineEdit* XPath() const { return Field("edXPath"); }
@@ -227,6 +235,8 @@ public:
 
     QTemporaryDir dir;
     RecordingDialogs dialogs;
+    // The window's settings, in a file of the test's own: never the user's.
+    QSettings settings{dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
     std::unique_ptr<editor::TfrmTreskelEditor> window;
 };
 

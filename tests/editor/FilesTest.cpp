@@ -5,9 +5,12 @@
 #include <iconv.h>
 
 #include <QCloseEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
+#include <QUrl>
 
 using treskel::test::EditorHarness;
 using Choice = treskel::gui::Dialogs::Choice;
@@ -42,6 +45,35 @@ class FilesTest : public QObject {
             return {};
         out.truncate(static_cast<qsizetype>(outPointer - out.data()));
         return out;
+    }
+
+    // A copy of the sample file under a name of its own in the test's folder.
+    QString Sample(const QString& name) const {
+        const QString fileName = editor->dir.filePath(name);
+        QFile::copy(treskel::test::FamilyFile(), fileName);
+        return fileName;
+    }
+    // The Recent Files menu as it is shown.
+    QStringList RecentFiles() const {
+        QStringList files;
+        for (QAction* item : editor->window->findChild<QMenu*>("mnuRecentFiles")->actions()) {
+            if (item->isVisible())
+                files.append(item->data().toString());
+        }
+        return files;
+    }
+    void ChooseRecentFile(qsizetype index) const {
+        editor->window->findChild<QMenu*>("mnuRecentFiles")->actions().at(index)->trigger();
+    }
+    // Drops data onto a widget of the window, as a drag from a file manager ends.
+    static void Drop(QWidget* target, const QList<QUrl>& urls) {
+        QMimeData data;
+        data.setUrls(urls);
+        const QPoint centre = target->rect().center();
+        QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QDropEvent drop(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
     }
 
 private slots:
@@ -243,6 +275,101 @@ private slots:
         editor->XPath()->setText(QStringLiteral("/Family/Mother"));
         QTest::keyClick(editor->window.get(), Qt::Key_F5);
         QCOMPARE(editor->SelectedCaptions(), (QStringList{"Family", "Mother = 'Sunnet'"}));
+    }
+
+    void recentFilesAreTheLastEightOpenedOrSaved() {
+        QStringList opened;
+        for (int index = 0; index < 10; ++index) {
+            opened.prepend(Sample(QStringLiteral("sample%1.xml").arg(index)));
+            editor->Load(opened.first());
+        }
+        QCOMPARE(RecentFiles(), opened.mid(0, 8));
+
+        // Opened again, a file moves to the top and is not listed twice; saved files count.
+        editor->Load(opened[5]);
+        opened.move(5, 0);
+        QCOMPARE(RecentFiles(), opened.mid(0, 8));
+        const QString saved = editor->dir.filePath(QStringLiteral("saved.xml"));
+        editor->dialogs.saveAnswers.enqueue(saved);
+        QTest::mouseClick(editor->Button("btnSave"), Qt::LeftButton);
+        opened.prepend(saved);
+        QCOMPARE(RecentFiles(), opened.mid(0, 8));
+
+        // A file that failed to load is not listed.
+        editor->Load(editor->dir.filePath(QStringLiteral("missing.xml")));
+        QCOMPARE(RecentFiles(), opened.mid(0, 8));
+
+        // The next window offers the same files.
+        editor->Open();
+        QCOMPARE(RecentFiles(), opened.mid(0, 8));
+        QCOMPARE(editor->settings.value("RecentFiles").toStringList(), opened.mid(0, 8));
+    }
+
+    void choosingARecentFileOpensIt() {
+        const QString first = Sample(QStringLiteral("first.xml"));
+        const QString second = Sample(QStringLiteral("second.xml"));
+        editor->Load(first);
+        editor->Load(second);
+        Change();
+
+        // Unsaved changes are asked about first.
+        editor->dialogs.choices.enqueue(Choice::Cancel);
+        ChooseRecentFile(1);
+        QCOMPARE(editor->dialogs.questions.size(), 1);
+        QCOMPARE(editor->FileName()->text(), second);
+        editor->dialogs.choices.enqueue(Choice::Discard);
+        ChooseRecentFile(1);
+        QCOMPARE(editor->FileName()->text(), first);
+        QCOMPARE(RecentFiles(), (QStringList{first, second}));
+
+        // A file that is gone is taken off the list, with a message, and nothing else changes.
+        QFile::remove(second);
+        ChooseRecentFile(1);
+        QCOMPARE(editor->dialogs.messages.size(), 1);
+        QVERIFY2(editor->dialogs.messages.first().contains(second),
+                 qPrintable(editor->dialogs.messages.first()));
+        QCOMPARE(RecentFiles(), QStringList{first});
+        QCOMPARE(editor->FileName()->text(), first);
+        QCOMPARE(editor->dialogs.errors, QStringList{});
+    }
+
+    void droppedFileOpensAfterTheQuestion() {
+        const QString dropped = Sample(QStringLiteral("dropped.xml"));
+        editor->Load(treskel::test::FamilyFile());
+        Change();
+        editor->dialogs.choices.enqueue(Choice::Discard);
+        Drop(editor->Tree()->viewport(), {QUrl::fromLocalFile(dropped)});
+        QTRY_COMPARE(editor->FileName()->text(), dropped);
+        QCOMPARE(editor->dialogs.questions.size(), 1);
+        QVERIFY(!editor->window->isWindowModified());
+
+        // Onto the source pane too, where the file's name is not typed in as text.
+        const QString other = Sample(QStringLiteral("other.xml"));
+        Drop(editor->Source()->viewport(), {QUrl::fromLocalFile(other)});
+        QTRY_COMPARE(editor->FileName()->text(), other);
+        QCOMPARE(editor->Source()->toPlainText(), editor->DocumentXml());
+
+        // What is not a local file is not opened.
+        Drop(editor->Tree()->viewport(), {QUrl(QStringLiteral("https://example.org/a.xml"))});
+        QTest::qWait(20);
+        QCOMPARE(editor->FileName()->text(), other);
+        QCOMPARE(editor->dialogs.errors, QStringList{});
+    }
+
+    void fileDialogsStartInTheCurrentFilesFolder() {
+        const QString loaded = Sample(QStringLiteral("loaded.xml"));
+        editor->Load(loaded);
+        QVERIFY(QDir(editor->dir.path()).mkdir(QStringLiteral("elsewhere")));
+        const QString saved = editor->dir.filePath(QStringLiteral("elsewhere/saved.xml"));
+        editor->dialogs.saveAnswers.enqueue(saved);
+        QTest::mouseClick(editor->Button("btnSave"), Qt::LeftButton);
+        QCOMPARE(editor->dialogs.saveRequests.last().preset, loaded);
+
+        // The dialogs are given the current file, which puts them in its folder.
+        QTest::mouseClick(editor->Button("btnLoad"), Qt::LeftButton);
+        QCOMPARE(editor->dialogs.openRequests.last().preset, saved);
+        QTest::mouseClick(editor->Button("btnSave"), Qt::LeftButton);
+        QCOMPARE(editor->dialogs.saveRequests.last().preset, saved);
     }
 
     void unsavedChangesAskBeforeClosing_data() {

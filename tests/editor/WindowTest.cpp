@@ -21,7 +21,7 @@ private slots:
     void controlsAndCaptions() {
         QWidget* window = editor->window.get();
         QCOMPARE(window->objectName(), QStringLiteral("frmTreskelEditor"));
-        QCOMPARE(window->size(), QSize(688, 453));
+        QCOMPARE(editor->FormArea()->size(), QSize(688, 453));
         for (auto [name, caption] : {std::pair{"btnLoad", "Load XML"}, {"btnSave", "Save XML"}}) {
             auto* button = window->findChild<QPushButton*>(name);
             QVERIFY2(button, name);

@@ -398,5 +398,45 @@ TEST(Encoding, TextIsUtf8WhateverItsDeclarationSays) {
               "BIG5"));
 }
 
+TEST(Encoding, TheDocumentTellsTheEncodingAndLineEndsItWasReadWith) {
+    struct Case {
+        const char* name;
+        std::string bytes; // a file's content; empty for a document built from nothing
+        const char* encoding;
+        bool byteOrderMark;
+        const char* lineEnds;
+    };
+    const std::string crlf = "<?xml version=\"1.0\"?>\r\n<r>\r\n\t<a/>\r\n</r>\r\n";
+    const Case cases[] = {
+        {"built from nothing", "", "UTF-8", false, "LF"},
+        {"UTF-8 with LF", Declared("UTF-8", "<r>\n\t<a/>\n</r>\n"), "UTF-8", false, "LF"},
+        {"UTF-8 with a mark and CRLF", kByteOrderMark + crlf, "UTF-8", true, "CRLF"},
+        {"one line", "<r><a/></r>", "UTF-8", false, "none"},
+        {"UTF-16LE with a mark and CRLF", Iconv(kByteOrderMark + crlf, "UTF-16LE"), "UTF-16LE",
+         true, "CRLF"},
+        {"Big5", Iconv(Declared("Big5", kChinese), "BIG5"), "Big5", false, "LF"},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        XmlDocument document;
+        if (!c.bytes.empty()) {
+            WriteFile(dir.File("in.xml"), c.bytes);
+            document.LoadFromFile(dir.File("in.xml"));
+        }
+        EXPECT_EQ(document.FileEncodingName(), c.encoding);
+        EXPECT_EQ(document.FileHasByteOrderMark(), c.byteOrderMark);
+        EXPECT_EQ(document.LineEnds(), c.lineEnds);
+    }
+
+    // Text is read as UTF-8 whatever its declaration says; a cleared document is new again.
+    XmlDocument text;
+    text.LoadFromXML("<?xml version=\"1.0\" encoding=\"Big5\"?>\r\n<r/>");
+    EXPECT_EQ(text.FileEncodingName(), "UTF-8");
+    EXPECT_EQ(text.LineEnds(), "CRLF");
+    text.Clear();
+    EXPECT_EQ(text.LineEnds(), "LF");
+}
+
 } // namespace
 } // namespace treskel
