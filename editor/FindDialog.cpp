@@ -8,7 +8,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QShortcut>
 
 #include <algorithm>
 #include <limits>
@@ -76,10 +75,6 @@ TFindDialog::TFindDialog(XmlDocument& document, std::function<XmlNode()> selecte
     connect(btnFindNext, &QPushButton::clicked, this, [this] { FindNext(false); });
     connect(btnFindPrevious, &QPushButton::clicked, this, [this] { FindNext(true); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { Cancel(); });
-    connect(new QShortcut(QKeySequence::FindNext, this), &QShortcut::activated, this,
-            [this] { FindNext(false); });
-    connect(new QShortcut(QKeySequence::FindPrevious, this), &QShortcut::activated, this,
-            [this] { FindNext(true); });
 
     FSlices.setSingleShot(true);
     FSlices.setInterval(0);

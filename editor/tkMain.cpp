@@ -384,6 +384,9 @@ void TfrmTreskelEditor::ConnectEvents() {
     connect(actFind, &QAction::triggered, FFindDialog, &TFindDialog::Open);
     connect(actFindNext, &QAction::triggered, this, [this] { FFindDialog->FindNext(false); });
     connect(actFindPrevious, &QAction::triggered, this, [this] { FFindDialog->FindNext(true); });
+    // The same actions in the find dialog: a key of its own there would make the window's
+    // ambiguous, and neither would act.
+    FFindDialog->addActions({actFindNext, actFindPrevious});
 }
 
 bool TfrmTreskelEditor::eventFilter(QObject* watched, QEvent* event) {

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QProgressBar>
+#include <QShortcut>
 
 using treskel::test::EditorHarness;
 
@@ -128,10 +129,14 @@ private slots:
         QTest::keyClick(FindText(), Qt::Key_Return);
         QCOMPARE(editor->SelectedCaptions(), (QStringList{"Family", "My", "Child = 'Mouse II'"}));
 
-        // F3 and Shift+F3 work in the window as in the dialog.
-        QTest::keyClick(editor->window.get(), Qt::Key_F3);
-        QTest::keyClick(Dialog(), Qt::Key_F3);
-        QTest::keyClick(editor->window.get(), Qt::Key_F3, Qt::ShiftModifier);
+        // F3 and Shift+F3 work in the dialog as in the window.
+        Dialog()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Dialog()));
+        QTest::keyClick(FindText(), Qt::Key_F3);
+        QTest::keyClick(FindText(), Qt::Key_F3);
+        editor->window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor->window.get()));
+        QTest::keyClick(editor->Tree(), Qt::Key_F3, Qt::ShiftModifier);
         // Revealed, selected and shown as a click shows it.
         QCOMPARE(editor->SelectedCaptions(),
                  (QStringList{"Family", "My", "Child[1] = 'Mickey Mouse'"}));
@@ -141,6 +146,23 @@ private slots:
         QCOMPARE(editor->NodeText()->text(), QStringLiteral("Mickey Mouse"));
         QCOMPARE(editor->Source()->toPlainText(),
                  QStringLiteral("<Child Age=\"15\">Mickey Mouse</Child>"));
+    }
+
+    // A key bound twice where the window and its dialog meet does nothing at all (Qt finds the
+    // shortcut ambiguous), so each find key has one action, which both windows share.
+    void eachFindKeyIsBoundOnce() {
+        for (const QKeySequence& key :
+             {QKeySequence(Qt::CTRL | Qt::Key_F), QKeySequence(Qt::Key_F3),
+              QKeySequence(Qt::SHIFT | Qt::Key_F3)}) {
+            qsizetype bindings = 0;
+            for (const QAction* action : editor->window->findChildren<QAction*>())
+                bindings += action->shortcuts().count(key);
+            for (const QShortcut* shortcut : editor->window->findChildren<QShortcut*>())
+                bindings += shortcut->keys().count(key);
+            QVERIFY2(bindings == 1, qPrintable(key.toString()));
+        }
+        QVERIFY(Dialog()->actions().contains(editor->MenuItem("actFindNext")));
+        QVERIFY(Dialog()->actions().contains(editor->MenuItem("actFindPrevious")));
     }
 
     void matchBeyondTheFetchedItemsIsRevealed() {
