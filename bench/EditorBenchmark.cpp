@@ -1,5 +1,6 @@
-// Opening a large file in the editor window and showing it, as a user sees it: the file is
-// loaded, the tree filled and the source pane set, and the window painted.
+// The editor window with large files, as a user sees it: opening a file with its tree shown
+// (the file loaded, the tree's first items made, the source pane set and the window painted),
+// beside the library's own load of the same file; and expanding a wide node.
 
 #include "Dialogs.h"
 #include "LargeDocument.h"
@@ -9,7 +10,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <benchmark/benchmark.h>
 
@@ -32,10 +33,25 @@ public:
     QStringList errors;
 };
 
+// The 100 MB catalogue, written once per run.
+const QString& LargeCatalogue() {
+    static QTemporaryDir directory;
+    static const QString file = [] {
+        const QString name = directory.filePath(QStringLiteral("catalogue.xml"));
+        treskel::bench::WriteCatalogue(name.toStdString(), 2950);
+        return name;
+    }();
+    return file;
+}
+
 struct Fixture {
     explicit Fixture(const std::function<void(const std::string&)>& write)
         : file(directory.filePath(QStringLiteral("large.xml"))), window(dialogs) {
         write(file.toStdString());
+        window.show();
+        QApplication::processEvents();
+    }
+    explicit Fixture(QString existing) : file(std::move(existing)), window(dialogs) {
         window.show();
         QApplication::processEvents();
     }
@@ -45,11 +61,10 @@ struct Fixture {
         state.SkipWithError(dialogs.errors.first().toStdString().c_str());
         return true;
     }
-    QTreeWidgetItem* DocumentElement() {
+    QTreeView* Tree() { return window.findChild<QTreeView*>(QStringLiteral("tvXMLTree")); }
+    QModelIndex DocumentElement() {
         // The top-level item holds the declaration, then the document element.
-        return window.findChild<QTreeWidget*>(QStringLiteral("tvXMLTree"))
-            ->topLevelItem(0)
-            ->child(1);
+        return Tree()->model()->index(1, 0, Tree()->model()->index(0, 0));
     }
 
     QTemporaryDir directory;
@@ -58,8 +73,7 @@ struct Fixture {
     treskel::editor::TfrmTreskelEditor window;
 };
 
-void OpenAndShow(benchmark::State& state, const std::function<void(const std::string&)>& write) {
-    Fixture fixture(write);
+void OpenAndShow(benchmark::State& state, Fixture& fixture) {
     for (auto _ : state) {
         fixture.window.LoadFile(fixture.file);
         QApplication::processEvents(); // paints the window
@@ -69,32 +83,53 @@ void OpenAndShow(benchmark::State& state, const std::function<void(const std::st
     state.counters["bytes"] = static_cast<double>(QFileInfo(fixture.file).size());
 }
 
+// Expands the document element of a freshly refreshed tree; with fetchAll, then makes every
+// item under it, as scrolling to its end would.
 void ExpandDocumentElement(benchmark::State& state,
-                           const std::function<void(const std::string&)>& write) {
+                           const std::function<void(const std::string&)>& write,
+                           bool fetchAll = false) {
     Fixture fixture(write);
     fixture.window.LoadFile(fixture.file);
     // Refreshes select the declaration's item, which leaves the document element collapsed
     // and keeps the source pane small.
     fixture.window.findChild<QLineEdit*>(QStringLiteral("edXPath"))
         ->setText(QStringLiteral("/xml"));
+    QAbstractItemModel* model = fixture.Tree()->model();
     for (auto _ : state) {
         state.PauseTiming();
         fixture.window.RefreshTree();
         QApplication::processEvents();
         state.ResumeTiming();
-        fixture.DocumentElement()->setExpanded(true);
+        const QModelIndex element = fixture.DocumentElement();
+        fixture.Tree()->expand(element);
+        while (fetchAll && model->canFetchMore(element))
+            model->fetchMore(element);
         QApplication::processEvents();
         if (fixture.Failed(state))
             return;
     }
-    state.counters["items"] = fixture.DocumentElement()->childCount();
+    state.counters["items"] = model->rowCount(fixture.DocumentElement());
 }
 
 void BM_OpenAndShowCatalogue(benchmark::State& state) {
-    OpenAndShow(state, [](const std::string& file) { treskel::bench::WriteCatalogue(file); });
+    Fixture fixture([](const std::string& file) { treskel::bench::WriteCatalogue(file); });
+    OpenAndShow(state, fixture);
 }
 void BM_OpenAndShowFlatCatalogue(benchmark::State& state) {
-    OpenAndShow(state, treskel::bench::WriteFlatCatalogue);
+    Fixture fixture(treskel::bench::WriteFlatCatalogue);
+    OpenAndShow(state, fixture);
+}
+void BM_OpenAndShowLargeCatalogue(benchmark::State& state) {
+    Fixture fixture(LargeCatalogue());
+    OpenAndShow(state, fixture);
+}
+// The library's load of the same file, for the editor's figure to be measured against.
+void BM_LibraryLoadLargeCatalogue(benchmark::State& state) {
+    treskel::TTreskel treskel;
+    const std::string file = LargeCatalogue().toStdString();
+    for (auto _ : state)
+        treskel.LoadFromFileAtomically(file);
+    state.counters["bytes"] = static_cast<double>(QFileInfo(LargeCatalogue()).size());
 }
 void BM_ExpandCatalogueRoot(benchmark::State& state) {
     ExpandDocumentElement(state,
@@ -103,13 +138,26 @@ void BM_ExpandCatalogueRoot(benchmark::State& state) {
 void BM_ExpandFlatCatalogueRoot(benchmark::State& state) {
     ExpandDocumentElement(state, treskel::bench::WriteFlatCatalogue);
 }
+void WriteWideNode(const std::string& file) {
+    treskel::bench::WriteWideNode(file, 400'000);
+}
+void BM_ExpandWideNode(benchmark::State& state) {
+    ExpandDocumentElement(state, WriteWideNode);
+}
+void BM_ExpandWideNodeAndFetchAll(benchmark::State& state) {
+    ExpandDocumentElement(state, WriteWideNode, true);
+}
 
 } // namespace
 
 BENCHMARK(BM_OpenAndShowCatalogue)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
 BENCHMARK(BM_OpenAndShowFlatCatalogue)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
+BENCHMARK(BM_OpenAndShowLargeCatalogue)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
+BENCHMARK(BM_LibraryLoadLargeCatalogue)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
 BENCHMARK(BM_ExpandCatalogueRoot)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExpandFlatCatalogueRoot)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExpandWideNode)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExpandWideNodeAndFetchAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -56,4 +56,12 @@ void WriteFlatCatalogue(const std::string& fileName) {
     out << "</Library>\n";
 }
 
+void WriteWideNode(const std::string& fileName, int children) {
+    std::ofstream out = Open(fileName);
+    out << "<Wide>\n";
+    for (int item = 0; item < children; ++item)
+        out << "\t<Item n=\"" << item << "\">Value " << item << "</Item>\n";
+    out << "</Wide>\n";
+}
+
 } // namespace treskel::bench

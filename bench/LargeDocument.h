@@ -16,4 +16,8 @@ void WriteCatalogue(const std::string& fileName, int shelves = 200);
 // node a user can expand.
 void WriteFlatCatalogue(const std::string& fileName);
 
+// One wide node: the document element Wide with that many children <Item n="i">Value i</Item>
+// (400,000 make about 14 MB).
+void WriteWideNode(const std::string& fileName, int children);
+
 } // namespace treskel::bench

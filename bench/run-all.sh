@@ -48,6 +48,17 @@ echo "== the command line beside xmlstarlet"
 bench/cli-vs-xmlstarlet.sh
 
 if [ -x build-bench/bench/treskel_editor_benchmarks ]; then
-    echo "== the editor opening a large file"
+    echo "== the editor opening large files and expanding a node of 400,000 children"
     QT_QPA_PLATFORM=offscreen build-bench/bench/treskel_editor_benchmarks
+    echo "== the editor's memory: the 100 MB file opened beside the library's load"
+    for mode in library editor; do
+        QT_QPA_PLATFORM=offscreen build-bench/bench/treskel_editor_peak_memory "$mode" \
+            "$work/catalogue.xml"
+    done
+    echo "== the editor's memory: a node of 400,000 children expanded, then made whole"
+    build-bench/bench/treskel_write_wide_node "$work/wide.xml" 400000
+    for mode in expand expand-all; do
+        QT_QPA_PLATFORM=offscreen build-bench/bench/treskel_editor_peak_memory "$mode" \
+            "$work/wide.xml"
+    done
 fi

@@ -1,35 +1,34 @@
 #include "XmlTreeView.h"
 
 #include <QContextMenuEvent>
+#include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QStyle>
 
-#include <utility>
-
 namespace treskel::editor {
 
-TXmlTreeItem::TXmlTreeItem(const QString& caption, XmlNode node, std::string path)
-    : QTreeWidgetItem(QStringList{caption}, Type), FNode(node), FPath(std::move(path)) {}
+TXmlTreeView::TXmlTreeView(QWidget* parent) : QTreeView(parent) {}
 
-void TXmlTreeItem::SetMayHaveItems(bool on) {
-    FMayHaveItems = on;
-    setChildIndicatorPolicy(on ? QTreeWidgetItem::ShowIndicator
-                               : QTreeWidgetItem::DontShowIndicatorWhenChildless);
+QModelIndex TXmlTreeView::SelectedIndex() const {
+    const QModelIndexList selected =
+        selectionModel() ? selectionModel()->selectedIndexes() : QModelIndexList();
+    return selected.isEmpty() ? QModelIndex() : selected.first();
 }
 
-TXmlTreeView::TXmlTreeView(QWidget* parent) : QTreeWidget(parent) {}
-
-TXmlTreeItem* TXmlTreeView::SelectedItem() const {
-    const QList<QTreeWidgetItem*> selected = selectedItems();
-    return selected.isEmpty() ? nullptr : static_cast<TXmlTreeItem*>(selected.first());
+void TXmlTreeView::SelectAndReveal(const QModelIndex& index) {
+    for (QModelIndex ancestor = index.parent(); ancestor.isValid(); ancestor = ancestor.parent())
+        expand(ancestor);
+    setCurrentIndex(index);
+    scrollTo(index);
 }
 
-QRect TXmlTreeView::CaptionRect(QTreeWidgetItem* item) const {
+QRect TXmlTreeView::CaptionRect(const QModelIndex& index) const {
     // The cell starts after the indentation; the delegate draws the text with a small margin
     // on either side.
-    const QRect cell = visualItemRect(item);
+    const QRect cell = visualRect(index);
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-    const int width = fontMetrics().horizontalAdvance(item->text(0)) + 2 * margin;
+    const int width =
+        fontMetrics().horizontalAdvance(index.data(Qt::DisplayRole).toString()) + 2 * margin;
     return QRect(cell.left(), cell.top(), width, cell.height()).intersected(cell);
 }
 
@@ -40,7 +39,7 @@ void TXmlTreeView::mousePressEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
-    QTreeWidget::mousePressEvent(event);
+    QTreeView::mousePressEvent(event);
 }
 
 void TXmlTreeView::mouseReleaseEvent(QMouseEvent* event) {
@@ -48,7 +47,7 @@ void TXmlTreeView::mouseReleaseEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
-    QTreeWidget::mouseReleaseEvent(event);
+    QTreeView::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton)
         emit Clicked();
 }
@@ -58,7 +57,7 @@ void TXmlTreeView::mouseDoubleClickEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
-    QTreeWidget::mouseDoubleClickEvent(event);
+    QTreeView::mouseDoubleClickEvent(event);
 }
 
 void TXmlTreeView::contextMenuEvent(QContextMenuEvent* event) {

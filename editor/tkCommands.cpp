@@ -3,6 +3,8 @@
 
 #include "tkMain.h"
 
+#include "LoadWithProgress.h"
+
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -34,7 +36,14 @@ bool TfrmTreskelEditor::LoadFile(const QString& fileName) {
     Handle([&] {
         // Replaces the document only when the file parsed; otherwise the error is shown and
         // everything stays as it was.
-        FTreskel->LoadFromFileAtomically(fileName.toStdString());
+        if (QFileInfo(fileName).size() > FLargeFileSize) {
+            XmlDocument document;
+            if (!LoadWithProgress(this, fileName, document))
+                return; // cancelled
+            FTreskel->TakeLoadedDocument(document);
+        } else {
+            FTreskel->LoadFromFileAtomically(fileName.toStdString());
+        }
         loaded = true;
         edFileName->setText(fileName);
         SetModified(false);

@@ -4,7 +4,9 @@
 #include "tkMain.h"
 
 #include "EditorFonts.h"
+#include "FindDialog.h"
 #include "XmlHighlighter.h"
+#include "XmlTreeModel.h"
 #include "XmlTreeView.h"
 
 #include <QAction>
@@ -167,7 +169,8 @@ void TfrmTreskelEditor::CreateControls() {
     tvXMLTree->setObjectName(QStringLiteral("tvXMLTree"));
     tvXMLTree->setFont(TreeFont());
     tvXMLTree->setHeaderHidden(true);
-    tvXMLTree->setColumnCount(1);
+    FTreeModel = new TXmlTreeModel(*FTreskel, tvXMLTree);
+    tvXMLTree->setModel(FTreeModel);
     tvXMLTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tvXMLTree->setSelectionMode(QAbstractItemView::SingleSelection);
     tvXMLTree->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -199,6 +202,10 @@ void TfrmTreskelEditor::CreateControls() {
     Splitter2->setStretchFactor(0, 1);
     Splitter2->setStretchFactor(1, 0);
     Splitter2->setSizes({341, 344});
+
+    FFindDialog = new TFindDialog(
+        FTreskel->Document(), [this] { return SelectedNode(); },
+        [this](const XmlNode& node) { Handle([&] { ShowNode(node); }); }, this);
 }
 
 void TfrmTreskelEditor::CreateNodeMenu() {
@@ -258,7 +265,10 @@ void TfrmTreskelEditor::CreateMainMenu() {
     mnuEdit->addSeparator();
     actFind = NewAction(QStringLiteral("actFind"), QStringLiteral("&Find…"), {QKeySequence::Find},
                         mnuEdit);
-    actFind->setEnabled(false);
+    actFindNext = NewAction(QStringLiteral("actFindNext"), QStringLiteral("Find &Next"),
+                            QKeySequence::keyBindings(QKeySequence::FindNext), mnuEdit);
+    actFindPrevious = NewAction(QStringLiteral("actFindPrevious"), QStringLiteral("Find Pre&vious"),
+                                QKeySequence::keyBindings(QKeySequence::FindPrevious), mnuEdit);
 
     mnuView = menuBar()->addMenu(QStringLiteral("&View"));
     mnuView->setObjectName(QStringLiteral("mnuView"));
@@ -336,11 +346,12 @@ void TfrmTreskelEditor::ConnectEvents() {
     connect(tvXMLTree, &TXmlTreeView::ContextPopup, this, [this](QPoint mousePos, bool& handled) {
         Handle([&] { tvXMLTreeContextPopup(mousePos, handled); });
     });
-    connect(tvXMLTree, &QTreeWidget::itemExpanded, this,
-            [this](QTreeWidgetItem* item) { Handle([&] { tvXMLTreeExpanded(item); }); });
+    connect(tvXMLTree, &QTreeView::expanded, this,
+            [this](const QModelIndex& index) { Handle([&] { tvXMLTreeExpanded(index); }); });
     // Every refresh empties the selection before it selects again, so this also follows
     // changes of the document, its context and its file.
-    connect(tvXMLTree, &QTreeWidget::itemSelectionChanged, this, [this] { ShowStatus(); });
+    connect(tvXMLTree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { ShowStatus(); });
 
     connect(mniCopy, &QAction::triggered, this, [this] { mniCopyClick(); });
     connect(mniPaste, &QAction::triggered, this, [this] { mniPasteClick(); });
@@ -370,6 +381,12 @@ void TfrmTreskelEditor::ConnectEvents() {
     connect(actCopyValue, &QAction::triggered, this, [this] { actCopyValueClick(); });
     connect(actApplySource, &QAction::triggered, this, [this] { actApplySourceClick(); });
     connect(actRefresh, &QAction::triggered, this, [this] { Handle([this] { RefreshTree(); }); });
+    connect(actFind, &QAction::triggered, FFindDialog, &TFindDialog::Open);
+    connect(actFindNext, &QAction::triggered, this, [this] { FFindDialog->FindNext(false); });
+    connect(actFindPrevious, &QAction::triggered, this, [this] { FFindDialog->FindNext(true); });
+    // The same actions in the find dialog: a key of its own there would make the window's
+    // ambiguous, and neither would act.
+    FFindDialog->addActions({actFindNext, actFindPrevious});
 }
 
 bool TfrmTreskelEditor::eventFilter(QObject* watched, QEvent* event) {
@@ -447,8 +464,7 @@ void TfrmTreskelEditor::SetModified(bool modified) {
 }
 
 XmlNode TfrmTreskelEditor::SelectedNode() const {
-    const TXmlTreeItem* item = tvXMLTree->SelectedItem();
-    return item ? item->Node() : XmlNode();
+    return FTreeModel->Node(tvXMLTree->SelectedIndex());
 }
 
 void TfrmTreskelEditor::ShowStatus() {

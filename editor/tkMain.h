@@ -34,15 +34,16 @@ class QMenu;
 class QMimeData;
 class QPlainTextEdit;
 class QPushButton;
+class QModelIndex;
 class QSettings;
 class QSplitter;
-class QTreeWidgetItem;
 class QUndoStack;
 
 namespace treskel::editor {
 
+class TFindDialog;
 class TXmlHighlighter;
-class TXmlTreeItem;
+class TXmlTreeModel;
 class TXmlTreeView;
 
 class TfrmTreskelEditor : public QMainWindow {
@@ -59,14 +60,17 @@ public:
     // Loads a file as Load XML does once its dialog has given the name: on success the tree
     // shows the new document; on failure an error box names the file and the reason, and the
     // document, the tree and the fields stay as they were. Answers whether the file loaded.
+    // A file larger than the large-file size loads on a thread of its own, with a progress
+    // dialog whose Cancel keeps the document that was open.
     bool LoadFile(const QString& fileName);
+    static constexpr qint64 kLargeFileSize = 20'000'000;
+    void SetLargeFileSize(qint64 bytes) { FLargeFileSize = bytes; }
     // Opens a file the user chose otherwise than through the open dialog (a recent file, a
     // file dropped onto the window): first asks what to do with unsaved changes.
     void OpenFile(const QString& fileName);
 
     // Rebuilds the tree from the document, selects the item whose path the path field holds
-    // (or else the top-level item) and shows it. Items below collapsed ones are filled when
-    // they are first expanded.
+    // (or else the top-level item) and shows it. Items are made as the tree shows them.
     void RefreshTree();
 
 protected:
@@ -98,11 +102,11 @@ private:
     void OpenRecentFile(const QString& fileName);
 
     // The tree.
-    void AddTreeItems(TXmlTreeItem* parent);
-    TXmlTreeItem* FindItemOfPath(TXmlTreeItem* top, const std::string& path);
     void tvXMLTreeClick();
     void tvXMLTreeContextPopup(QPoint mousePos, bool& handled);
-    void tvXMLTreeExpanded(QTreeWidgetItem* item);
+    void tvXMLTreeExpanded(const QModelIndex& index);
+    // Selects and shows the item of a node, as a click on it does (a match of Find).
+    void ShowNode(const XmlNode& node);
     // The node of the selected item, or none.
     XmlNode SelectedNode() const;
 
@@ -152,6 +156,7 @@ private:
     std::unique_ptr<TTreskel> FTreskel;
     TRecentFiles FRecentFiles;
     QString FLastLoadName; // offered by the next Load XML when there is no current file
+    qint64 FLargeFileSize = kLargeFileSize;
     QUndoStack* FUndoStack = nullptr;
 
     // The form's area: everything between the menu bar and the status bar.
@@ -166,6 +171,7 @@ private:
     QLineEdit* edNodeText = nullptr;
     QWidget* Panel1 = nullptr;
     TXmlTreeView* tvXMLTree = nullptr;
+    TXmlTreeModel* FTreeModel = nullptr;
     QSplitter* Splitter2 = nullptr;
     QPlainTextEdit* edXMLSource = nullptr;
     TXmlHighlighter* FSourceHighlighter = nullptr;
@@ -188,8 +194,11 @@ private:
     QAction* actCopyPath = nullptr;
     QAction* actCopyValue = nullptr;
     QAction* actApplySource = nullptr; // Ctrl+Return in the source pane
-    // Find in the Edit menu, Ctrl+F: disabled until the search is connected to it.
+    // Find (Ctrl+F), Find Next (F3) and Find Previous (Shift+F3), through the find dialog.
+    TFindDialog* FFindDialog = nullptr;
     QAction* actFind = nullptr;
+    QAction* actFindNext = nullptr;
+    QAction* actFindPrevious = nullptr;
     QAction* actRefresh = nullptr;
 
     QLabel* lblNodeKind = nullptr;

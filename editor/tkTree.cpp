@@ -1,108 +1,89 @@
-// The tree: filled from the document's node lists, one level at a time as items are expanded;
-// the item whose path the path field holds is selected; a click shows the selected item.
+// The tree: a model of the document whose items are made as the view needs them; the item
+// whose path the path field holds is selected; a click shows the selected item.
 
 #include "tkMain.h"
 
+#include "XmlTreeModel.h"
 #include "XmlTreeView.h"
 
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
 
 namespace treskel::editor {
+namespace {
+
+// The source pane shows this much of a node's XML at most: larger texts freeze the pane.
+constexpr std::size_t kSourcePaneLimit = 1'000'000;
+
+// The beginning of xml that fits into the pane, cut at a line end where one is near the
+// limit and never inside a character, and a last line that says how much is left out.
+QString SourcePaneText(const std::string& xml) {
+    if (xml.size() <= kSourcePaneLimit)
+        return QString::fromStdString(xml);
+    std::size_t cut = xml.rfind('\n', kSourcePaneLimit);
+    if (cut == std::string::npos || cut < kSourcePaneLimit / 2) {
+        cut = kSourcePaneLimit;
+        while (cut > 0 && (static_cast<unsigned char>(xml[cut]) & 0xC0) == 0x80)
+            --cut;
+    }
+    const QString more = QLocale().formattedDataSize(static_cast<qint64>(xml.size() - cut), 1,
+                                                     QLocale::DataSizeSIFormat);
+    return QString::fromUtf8(xml.data(), static_cast<qsizetype>(cut)) +
+           QStringLiteral("\n… %1 more not shown").arg(more);
+}
+
+} // namespace
 
 void TfrmTreskelEditor::RefreshTree() {
-    tvXMLTree->clear();
-    auto* top = new TXmlTreeItem(QStringLiteral("/"), FTreskel->GetNode("/"), "/");
-    tvXMLTree->addTopLevelItem(top);
-    AddTreeItems(top);
-    top->setExpanded(true);
+    FTreeModel->Reset();
+    const QModelIndex top = FTreeModel->index(0, 0);
+    tvXMLTree->expand(top);
 
     // An empty path field names the top-level item; otherwise the field must hold the
     // absolute path of an item, exactly as the item lists write it.
     const std::string path = PathText();
-    if (TXmlTreeItem* match = path.empty() ? top : FindItemOfPath(top, path)) {
-        for (QTreeWidgetItem* item = match; item; item = item->parent()) {
-            if (item == match && !match->MayHaveItems())
-                continue;
-            item->setExpanded(true);
-        }
-        tvXMLTree->setCurrentItem(match);
-        tvXMLTree->scrollToItem(match);
+    const QModelIndex match = path.empty() ? top : FTreeModel->IndexOfPath(path);
+    if (match.isValid()) {
+        if (FTreeModel->hasChildren(match))
+            tvXMLTree->expand(match);
+        tvXMLTree->SelectAndReveal(match);
     }
-    if (!tvXMLTree->SelectedItem())
-        tvXMLTree->setCurrentItem(top);
+    if (!tvXMLTree->SelectedIndex().isValid())
+        tvXMLTree->setCurrentIndex(top);
     tvXMLTreeClick();
 }
 
-void TfrmTreskelEditor::AddTreeItems(TXmlTreeItem* parent) {
-    parent->SetFilled();
-    std::string path = parent->Path();
-    if (!path.empty() && path.back() != '/')
-        path += '/';
-
-    // The items are added together, which is much faster for wide nodes; an error keeps
-    // those made so far.
-    QList<QTreeWidgetItem*> items;
-    try {
-        TTreskelNodeList* list = FTreskel->GetNodeList(path);
-        for (bool more = list->First(); more; more = list->Next()) {
-            std::string caption = list->ItemName();
-            if (list->ItemIsValue())
-                caption += " = '" + list->ItemText() + "'";
-            auto* item = new TXmlTreeItem(QString::fromStdString(caption), list->ItemNode(),
-                                          list->ItemPath());
-            items.append(item);
-            item->SetMayHaveItems(list->ItemHasSubNodes() || list->ItemHasAttributes());
-        }
-    } catch (...) {
-        parent->addChildren(items);
-        throw;
-    }
-    parent->addChildren(items);
+void TfrmTreskelEditor::tvXMLTreeExpanded(const QModelIndex& index) {
+    // The first children come at once, so that an expanded item shows them; the view asks for
+    // more as it is scrolled.
+    if (FTreeModel->rowCount(index) == 0 && FTreeModel->canFetchMore(index))
+        FTreeModel->fetchMore(index);
 }
 
-TXmlTreeItem* TfrmTreskelEditor::FindItemOfPath(TXmlTreeItem* top, const std::string& path) {
-    // Item paths extend their parent's path by one segment, so the way down follows the
-    // segments of the path, filling only the items on it.
-    for (TXmlTreeItem* item = top; item;) {
-        TXmlTreeItem* next = nullptr;
-        for (int index = 0; index < item->childCount() && !next; ++index) {
-            auto* child = static_cast<TXmlTreeItem*>(item->child(index));
-            const std::string& childPath = child->Path();
-            if (childPath == path)
-                return child;
-            if (child->MayHaveItems() && path.size() > childPath.size() &&
-                path.starts_with(childPath) && path[childPath.size()] == '/')
-                next = child;
-        }
-        if (next && !next->IsFilled())
-            AddTreeItems(next);
-        item = next;
-    }
-    return nullptr;
-}
-
-void TfrmTreskelEditor::tvXMLTreeExpanded(QTreeWidgetItem* expanded) {
-    auto* item = static_cast<TXmlTreeItem*>(expanded);
-    if (item->MayHaveItems() && !item->IsFilled())
-        AddTreeItems(item);
+void TfrmTreskelEditor::ShowNode(const XmlNode& node) {
+    const QModelIndex index = FTreeModel->IndexOfNode(node);
+    if (!index.isValid())
+        return;
+    tvXMLTree->SelectAndReveal(index);
+    tvXMLTreeClick();
 }
 
 void TfrmTreskelEditor::tvXMLTreeClick() {
-    TXmlTreeItem* item = tvXMLTree->SelectedItem();
-    if (!item)
+    const QModelIndex item = tvXMLTree->SelectedIndex();
+    if (!item.isValid())
         return;
-    edXPath->setText(QString::fromStdString(FTreskel->GetNodePath(item->Node())));
+    edXPath->setText(QString::fromStdString(FTreskel->GetNodePath(FTreeModel->Node(item))));
     const std::string path = PathText();
     edNodeText->setText(QString::fromStdString(FTreskel->GetValue(path).ToString()));
-    edXMLSource->setPlainText(QString::fromStdString(FTreskel->GetNodeXML(path)));
+    edXMLSource->setPlainText(SourcePaneText(FTreskel->GetNodeXML(path)));
 }
 
 void TfrmTreskelEditor::tvXMLTreeContextPopup(QPoint mousePos, bool& handled) {
     handled = true; // no other context menu, whatever happens here
-    TXmlTreeItem* item = tvXMLTree->SelectedItem();
-    if (!item)
+    const QModelIndex item = tvXMLTree->SelectedIndex();
+    if (!item.isValid())
         return;
     const QRect caption = tvXMLTree->CaptionRect(item);
     const bool inside =

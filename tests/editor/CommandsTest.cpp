@@ -130,8 +130,7 @@ private slots:
     void nodeMenuShowsOnlyOverTheSelectedCaption() {
         QFETCH(QString, where);
         editor->Click({"Family", "My"});
-        QTreeWidgetItem* my = editor->Tree()->SelectedItem();
-        const QRect caption = editor->Tree()->CaptionRect(my);
+        const QRect caption = editor->Tree()->CaptionRect(editor->Selected().index);
         QWidget* viewport = editor->Tree()->viewport();
         if (where == "caption")
             editor->RequestMenu(caption.center());
@@ -149,7 +148,7 @@ private slots:
 
     void rightClickLeavesTheSelection() {
         editor->Click({"Family", "My"});
-        QTreeWidgetItem* uncle = editor->Item({"Family", "Uncle"});
+        const auto uncle = editor->Item({"Family", "Uncle"});
         QTest::mouseClick(editor->Tree()->viewport(), Qt::RightButton, {},
                           editor->CaptionCentre(uncle));
         QCOMPARE(editor->SelectedCaptions(), (QStringList{"Family", "My"}));
@@ -355,8 +354,8 @@ private slots:
         QCOMPARE(editor->NodeText()->text(), QString());
 
         editor->Command({}, "mniNodeSetEmpty");
-        QCOMPARE(editor->Tree()->topLevelItemCount(), 1);
-        QCOMPARE(editor->Tree()->topLevelItem(0)->childCount(), 0);
+        QCOMPARE(editor->Tree()->model()->rowCount(), 1);
+        QCOMPARE(editor->Top()->childCount(), 0);
         QCOMPARE(editor->XPath()->text(), QStringLiteral("/"));
         QCOMPARE(editor->dialogs.errors, QStringList{});
     }
@@ -388,8 +387,8 @@ private slots:
         QCOMPARE(editor->window->isWindowModified(), changed);
         QTEST(editor->SelectedCaptions(), "selected");
         QTEST(editor->XPath()->text(), "shownPath");
-        QTEST(EditorHarness::Captions(editor->Tree()->SelectedItem()), "itemsOfSelected");
-        QVERIFY(editor->Tree()->SelectedItem()->isExpanded());
+        QTEST(EditorHarness::Captions(editor->Selected()), "itemsOfSelected");
+        QVERIFY(editor->Selected()->isExpanded());
         QCOMPARE(editor->dialogs.errors, QStringList{});
     }
 
@@ -398,7 +397,7 @@ private slots:
         // opened over the selected item, acts on that item and not on the one shown before.
         editor->Click({"Family", "Father = 'Orvald'"});
         QTest::keyClick(editor->Tree(), Qt::Key_Down);
-        editor->ChooseFromMenu(editor->Tree()->SelectedItem(), "mniEraseNode");
+        editor->ChooseFromMenu(editor->Selected(), "mniEraseNode");
         QCOMPARE(editor->Expand({"Family"}), (QStringList{"Father = 'Orvald'", "My", "Uncle"}));
     }
 

@@ -2,6 +2,7 @@
 
 // The editor window under test, driven as a user drives it, with dialogs answered by a fake.
 
+#include "FindDialog.h"
 #include "RecordingDialogs.h"
 #include "XmlTreeView.h"
 #include "tkMain.h"
@@ -20,6 +21,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace treskel::test {
@@ -40,6 +42,38 @@ inline void WriteFile(const QString& fileName, const QByteArray& content) {
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(content);
 }
+
+// An item of the editor's tree as the tests see it: a row of the tree's model. It reads like the
+// item pointers of a tree widget (item->text(0), item->childCount()), and is false when there
+// is no such item.
+class TreeItem {
+public:
+    TreeItem() = default;
+    TreeItem(QTreeView* view, const QModelIndex& row) : tree(view), index(row) {}
+
+    explicit operator bool() const { return index.isValid(); }
+    const TreeItem* operator->() const { return this; }
+    friend bool operator==(const TreeItem& a, const TreeItem& b) { return a.index == b.index; }
+
+    QString text(int /*column*/) const { return index.data().toString(); }
+    // The items made so far under this one: the tree makes them as they are shown.
+    int childCount() const { return tree->model()->rowCount(index); }
+    TreeItem child(int row) const { return {tree, tree->model()->index(row, 0, index)}; }
+    TreeItem parent() const { return {tree, index.parent()}; }
+    // Whether the item offers to expand: it has attributes or children of its own.
+    bool mayHaveItems() const { return tree->model()->hasChildren(index); }
+    bool isExpanded() const { return tree->isExpanded(index); }
+    void setExpanded(bool on) const {
+        if (on)
+            tree->expand(index);
+        else
+            tree->collapse(index);
+    }
+    bool isSelected() const { return tree->selectionModel()->isSelected(index); }
+
+    QTreeView* tree = nullptr;
+    QPersistentModelIndex index;
+};
 
 class EditorHarness {
 public:
@@ -77,28 +111,34 @@ public:
     }
     QWidget* Button(const char* name) const { return window->findChild<QWidget*>(name); }
     QMenu* NodeMenu() const { return window->findChild<QMenu*>("ppmNodeMenu"); }
+    editor::TFindDialog* FindDialog() const {
+        return window->findChild<editor::TFindDialog*>("dlgFind");
+    }
     QAction* MenuItem(const char* name) const { return window->findChild<QAction*>(name); }
 
+    // The tree's only top-level item, "/", or none before the first refresh.
+    TreeItem Top() const { return {Tree(), Tree()->model()->index(0, 0)}; }
+    TreeItem Selected() const { return {Tree(), Tree()->SelectedIndex()}; }
     // The item reached from the top-level item through children with these captions, among
     // the items the tree holds now (nothing is expanded on the way); none when absent.
-    QTreeWidgetItem* Item(const QStringList& captions) const {
-        QTreeWidgetItem* item = Tree()->topLevelItem(0);
+    TreeItem Item(const QStringList& captions) const {
+        TreeItem item = Top();
         if (!item || item->text(0) != QStringLiteral("/"))
-            return nullptr;
+            return {};
         for (const QString& caption : captions) {
-            QTreeWidgetItem* next = nullptr;
+            TreeItem next;
             for (int index = 0; index < item->childCount() && !next; ++index) {
                 if (item->child(index)->text(0) == caption)
                     next = item->child(index);
             }
             if (!next)
-                return nullptr;
+                return {};
             item = next;
         }
         return item;
     }
     // As Item, expanding the items on the way as a user would.
-    QTreeWidgetItem* Reveal(const QStringList& captions) const {
+    TreeItem Reveal(const QStringList& captions) const {
         QStringList way;
         for (const QString& caption : captions) {
             Item(way)->setExpanded(true);
@@ -108,13 +148,13 @@ public:
     }
     // Expands the item reached as by Reveal and gives the captions of its items.
     QStringList Expand(const QStringList& captions) const {
-        QTreeWidgetItem* item = Reveal(captions);
+        TreeItem item = Reveal(captions);
         if (!item)
             return {QStringLiteral("(no such item)")};
         item->setExpanded(true);
         return Captions(item);
     }
-    static QStringList Captions(const QTreeWidgetItem* item) {
+    static QStringList Captions(const TreeItem& item) {
         QStringList captions;
         for (int index = 0; index < item->childCount(); ++index)
             captions.append(item->child(index)->text(0));
@@ -122,17 +162,28 @@ public:
     }
     QStringList SelectedCaptions() const {
         QStringList captions;
-        for (QTreeWidgetItem* item = Tree()->SelectedItem(); item && item->parent();
-             item = item->parent())
+        for (TreeItem item = Selected(); item && item->parent(); item = item->parent())
             captions.prepend(item->text(0));
         return captions;
     }
-
-    QPoint CaptionCentre(QTreeWidgetItem* item) const {
-        Tree()->scrollToItem(item);
-        return Tree()->CaptionRect(item).center();
+    // Every item the tree holds now, each before its children.
+    QList<TreeItem> AllItems() const {
+        QList<TreeItem> items;
+        std::function<void(const TreeItem&)> add = [&](const TreeItem& item) {
+            items.append(item);
+            for (int row = 0; row < item->childCount(); ++row)
+                add(item->child(row));
+        };
+        if (TreeItem top = Top())
+            add(top);
+        return items;
     }
-    void Click(QTreeWidgetItem* item) const {
+
+    QPoint CaptionCentre(const TreeItem& item) const {
+        Tree()->scrollTo(item.index);
+        return Tree()->CaptionRect(item.index).center();
+    }
+    void Click(const TreeItem& item) const {
         QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {}, CaptionCentre(item));
     }
     void Click(const QStringList& captions) const { Click(Reveal(captions)); }
@@ -159,7 +210,7 @@ public:
     }
     // Right-clicks the caption of an item (which must be the selected one for the menu to
     // show), then chooses a menu item with the mouse.
-    void ChooseFromMenu(QTreeWidgetItem* item, const char* menuItem) const {
+    void ChooseFromMenu(const TreeItem& item, const char* menuItem) const {
         RequestMenu(CaptionCentre(item));
         QMenu* menu = NodeMenu();
         QVERIFY(menu->isVisible());
@@ -170,12 +221,12 @@ public:
     // Clicks an item, then chooses a command from its node menu.
     void Command(const QStringList& captions, const char* menuItem) const {
         Click(captions);
-        ChooseFromMenu(Tree()->SelectedItem(), menuItem);
+        ChooseFromMenu(Selected(), menuItem);
     }
 
     // The whole document, as the source pane shows it for the top-level item.
     QString DocumentXml() const {
-        Click(Tree()->topLevelItem(0));
+        Click(Top());
         return Source()->toPlainText();
     }
 

@@ -7,6 +7,9 @@
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QUrl>
 
 using treskel::test::EditorHarness;
@@ -78,7 +81,7 @@ private slots:
     void cleanup() { editor.reset(); }
 
     void startsEmpty() {
-        QCOMPARE(editor->Tree()->topLevelItemCount(), 0);
+        QCOMPARE(editor->Tree()->model()->rowCount(), 0);
         QCOMPARE(editor->FileName()->text(), QString());
         QCOMPARE(editor->XPath()->text(), QString());
         QCOMPARE(editor->Source()->toPlainText(), QString());
@@ -123,15 +126,21 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("content"); // none: the file is not made
         QTest::addColumn<QString>("reason");
-        QTest::newRow("missing file") << "missing.xml" << QByteArray() << "";
-        QTest::newRow("not XML") << "notes.xml" << QByteArray("just some notes") << "line 1";
-        QTest::newRow("broken XML")
-            << "broken.xml" << QByteArray("<a>\n  <b>\n</a>\n") << "line 3, column";
+        QTest::addColumn<bool>("large"); // loaded as a large file, on a thread
+        for (bool large : {false, true}) {
+            const char* how = large ? ", large" : "";
+            QTest::addRow("missing file%s", how) << "missing.xml" << QByteArray() << "" << large;
+            QTest::addRow("not XML%s", how)
+                << "notes.xml" << QByteArray("just some notes") << "line 1" << large;
+            QTest::addRow("broken XML%s", how)
+                << "broken.xml" << QByteArray("<a>\n  <b>\n</a>\n") << "line 3, column" << large;
+        }
     }
     void failedLoadKeepsEverything() {
         QFETCH(QString, name);
         QFETCH(QByteArray, content);
         QFETCH(QString, reason);
+        QFETCH(bool, large);
         const QString good = editor->dir.filePath(QStringLiteral("good.xml"));
         QFile::copy(treskel::test::FamilyFile(), good);
         editor->Load(good);
@@ -141,6 +150,8 @@ private slots:
         const QString bad = editor->dir.filePath(name);
         if (!content.isNull())
             treskel::test::WriteFile(bad, content);
+        if (large)
+            editor->window->SetLargeFileSize(0);
         editor->Load(bad);
 
         QCOMPARE(editor->dialogs.errors.size(), 1);
@@ -156,6 +167,49 @@ private slots:
         QTest::mouseClick(editor->Button("btnSave"), Qt::LeftButton);
         QCOMPARE(treskel::test::ReadFile(good),
                  treskel::test::ReadFile(treskel::test::FamilyFile()));
+    }
+
+    // A large file loads on a thread while a progress dialog shows; the file size that counts
+    // as large is lowered so that a small file takes that way.
+    void largeFileLoadsWithProgress() {
+        editor->window->SetLargeFileSize(0);
+        QString shown;
+        QTimer::singleShot(0, editor->window.get(), [&] {
+            if (auto* progress = editor->window->findChild<QProgressDialog*>())
+                shown = progress->isVisible() && progress->isModal() ? progress->labelText()
+                                                                     : QStringLiteral("hidden");
+        });
+        editor->Load(treskel::test::FamilyFile());
+
+        QCOMPARE(shown, QStringLiteral("Loading family.xml…"));
+        QVERIFY(!editor->window->findChild<QProgressDialog*>());
+        QCOMPARE(editor->FileName()->text(), treskel::test::FamilyFile());
+        QCOMPARE(editor->Expand({"Family"}),
+                 (QStringList{"Father = 'Orvald'", "Mother = 'Sunnet'", "My", "Uncle"}));
+        QCOMPARE(editor->dialogs.errors, QStringList{});
+    }
+
+    void cancellingALoadKeepsTheDocument() {
+        editor->LoadText("<Kept><Item/></Kept>");
+        const QString kept = editor->FileName()->text();
+        editor->Click({"Kept", "Item"});
+        editor->window->SetLargeFileSize(0);
+        QTimer::singleShot(0, editor->window.get(), [&] {
+            auto* progress = editor->window->findChild<QProgressDialog*>();
+            QVERIFY(progress);
+            QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+        });
+        editor->Load(treskel::test::FamilyFile());
+
+        QCOMPARE(editor->FileName()->text(), kept);
+        QCOMPARE(editor->SelectedCaptions(), (QStringList{"Kept", "Item"}));
+        QCOMPARE(editor->XPath()->text(), QStringLiteral("/Kept/Item"));
+        QCOMPARE(editor->dialogs.errors, QStringList{});
+        QVERIFY(!editor->window->findChild<QProgressDialog*>());
+
+        // The next load goes through.
+        editor->Load(treskel::test::FamilyFile());
+        QCOMPARE(editor->FileName()->text(), treskel::test::FamilyFile());
     }
 
     void saveWritesTheDocumentAndKeepsTheView() {

@@ -45,12 +45,12 @@ private slots:
         QCOMPARE(MenuItems("mnuEdit"),
                  (QStringList{"Undo Ctrl+Z", "Redo Ctrl+Shift+Z Ctrl+Y", "-",
                               "Copy Path Ctrl+Shift+C", "Copy Value", "-",
-                              "Apply Source Ctrl+Return Ctrl+Enter", "-", "Find… Ctrl+F"}));
+                              "Apply Source Ctrl+Return Ctrl+Enter", "-", "Find… Ctrl+F",
+                              "Find Next F3 Ctrl+G", "Find Previous Shift+F3 Ctrl+Shift+G"}));
         QCOMPARE(MenuItems("mnuView"), QStringList{"Refresh F5"});
-        // Nothing to undo yet; Find waits for the search.
+        // Nothing to undo yet.
         QVERIFY(!editor->MenuItem("actUndo")->isEnabled());
         QVERIFY(!editor->MenuItem("actRedo")->isEnabled());
-        QVERIFY(!editor->MenuItem("actFind")->isEnabled());
     }
 
     void menuItemsAndKeysAct() {

@@ -20,9 +20,8 @@ private slots:
     void cleanup() { editor.reset(); }
 
     void loadingShowsTheTopLevelItemExpanded() {
-        QTreeWidget* tree = editor->Tree();
-        QCOMPARE(tree->topLevelItemCount(), 1);
-        QTreeWidgetItem* top = tree->topLevelItem(0);
+        QCOMPARE(editor->Tree()->model()->rowCount(), 1);
+        const auto top = editor->Top();
         QCOMPARE(top->text(0), QStringLiteral("/"));
         QVERIFY(top->isSelected());
         QVERIFY(top->isExpanded());
@@ -39,9 +38,9 @@ private slots:
 
     void collapsedItemsShowTheirItemsWhenExpanded() {
         auto expand = [this](const QStringList& captions) {
-            QTreeWidgetItem* item = editor->Reveal(captions);
+            const auto item = editor->Reveal(captions);
             // Collapsed items that hold items offer to expand; leaves do not.
-            if (item->childIndicatorPolicy() != QTreeWidgetItem::ShowIndicator)
+            if (!item->mayHaveItems())
                 return QStringList{QStringLiteral("(a leaf)")};
             item->setExpanded(true);
             return EditorHarness::Captions(item);
@@ -138,16 +137,16 @@ private slots:
         Refresh();
 
         QCOMPARE(editor->SelectedCaptions(), selected);
-        QTreeWidgetItem* item = editor->Tree()->SelectedItem();
+        const auto item = editor->Selected();
         QCOMPARE(item->isExpanded(), expanded);
-        for (QTreeWidgetItem* ancestor = item->parent(); ancestor; ancestor = ancestor->parent())
+        for (auto ancestor = item->parent(); ancestor; ancestor = ancestor->parent())
             QVERIFY(ancestor->isExpanded());
         QTEST(editor->XPath()->text(), "shownPath");
         QTEST(editor->NodeText()->text(), "shownValue");
         // Nothing but the top-level item and the way to the selected item is expanded.
         int expandedItems = 0;
-        for (QTreeWidgetItemIterator it(editor->Tree()); *it; ++it)
-            expandedItems += (*it)->isExpanded() ? 1 : 0;
+        for (const auto& each : editor->AllItems())
+            expandedItems += each->isExpanded() ? 1 : 0;
         QCOMPARE(expandedItems, 1 + static_cast<int>(selected.size()) - (expanded ? 0 : 1));
     }
 
@@ -155,8 +154,8 @@ private slots:
         auto wholeTree = [this] {
             QStringList lines;
             editor->Tree()->expandAll();
-            for (QTreeWidgetItemIterator it(editor->Tree()); *it; ++it)
-                lines.append((*it)->text(0));
+            for (const auto& item : editor->AllItems())
+                lines.append(item->text(0));
             return lines;
         };
         const QStringList first = wholeTree();
@@ -168,7 +167,7 @@ private slots:
 
     void emptyAttributeShowsEmptyQuotes() {
         editor->LoadText("<Family><My Name=\"\"/></Family>");
-        QTreeWidgetItem* name = editor->Reveal({"Family", "My", "@Name = ''"});
+        const auto name = editor->Reveal({"Family", "My", "@Name = ''"});
         QVERIFY(name);
         editor->Click(name);
         QCOMPARE(editor->XPath()->text(), QStringLiteral("/Family/My/@Name"));
@@ -190,6 +189,77 @@ private slots:
         QCOMPARE(editor->XPath()->text(), QStringLiteral("/Family/Father"));
         QCOMPARE(editor->NodeText()->text(), QStringLiteral("Orvald"));
         QCOMPARE(editor->Source()->toPlainText(), QStringLiteral("<Father>Orvald</Father>"));
+    }
+
+    void wideNodeIsFetchedAChunkAtATime() {
+        // 5,000 children of two names, an element and an instruction, with the kinds that are
+        // not items (comments, text) between them.
+        QByteArray xml = "<r x=\"1\">";
+        for (int i = 0; i < 2500; ++i)
+            xml += "<a>" + QByteArray::number(i) + "</a><!-- c --><?b " + QByteArray::number(i) +
+                   "?>t";
+        xml += "</r>";
+        editor->LoadText(xml);
+        // The captions a node list gives, as the tree showed them when it was filled from one.
+        treskel::TTreskel document;
+        document.LoadFromXML(xml.toStdString());
+        QStringList expected;
+        QList<bool> expandable;
+        auto* list = document.GetNodeList("/r");
+        for (bool more = list->First(); more; more = list->Next()) {
+            std::string caption = list->ItemName();
+            if (list->ItemIsValue())
+                caption += " = '" + list->ItemText() + "'";
+            expected.append(QString::fromStdString(caption));
+            expandable.append(list->ItemHasSubNodes() || list->ItemHasAttributes());
+        }
+        QCOMPARE(expected.size(), 5001);
+
+        // Expanded, the item gets the first chunks of its children (the view asks for one
+        // more as it lays itself out); scrolled to the end, it asks for more.
+        const QStringList first = editor->Expand({"r"});
+        QVERIFY2(first.size() >= 1000 && first.size() <= 3000, qPrintable(first.last()));
+        QCOMPARE(first, expected.mid(0, first.size()));
+        QTreeView* tree = editor->Tree();
+        tree->scrollToBottom();
+        QApplication::processEvents();
+        const auto r = editor->Item({"r"});
+        QVERIFY(r->childCount() > first.size() && r->childCount() < expected.size());
+        while (tree->model()->canFetchMore(r.index))
+            tree->model()->fetchMore(r.index);
+        QCOMPARE(EditorHarness::Captions(r), expected);
+        for (int row = 0; row < r->childCount(); ++row)
+            QCOMPARE(r->child(row)->mayHaveItems(), expandable[row]);
+
+        // A refresh reveals the item of the path field far beyond the first chunk.
+        editor->XPath()->setText(QStringLiteral("/r/b[2400]"));
+        Refresh();
+        QCOMPARE(editor->SelectedCaptions(), (QStringList{"r", "b[2400]"}));
+        QCOMPARE(editor->Source()->toPlainText(), QStringLiteral("<?b 2400?>"));
+    }
+
+    void sourcePaneShowsTheBeginningOfALargeNode() {
+        QByteArray xml = "<r>\n";
+        for (int i = 0; i < 30000; ++i)
+            xml += "\t<line>" + QByteArray(80, 'x') + "</line>\n";
+        editor->LoadText(xml + "</r>\n");
+        editor->Click({"r"});
+        const QString shown = editor->Source()->toPlainText();
+        treskel::TTreskel document;
+        document.LoadFromXML(xml.toStdString() + "</r>\n");
+        const QString whole = QString::fromStdString(document.GetNodeXML("/r"));
+
+        // Whole lines up to about a megabyte, then a line that says what is left out.
+        const qsizetype cut = shown.lastIndexOf('\n');
+        QVERIFY2(cut > 900'000 && cut <= 1'000'000, qPrintable(QString::number(cut)));
+        QCOMPARE(shown.left(cut), whole.left(cut));
+        QCOMPARE(whole.at(cut), QChar('\n'));
+        QCOMPARE(shown.mid(cut + 1), QStringLiteral("… %1 more not shown")
+                                         .arg(QLocale().formattedDataSize(
+                                             whole.size() - cut, 1, QLocale::DataSizeSIFormat)));
+        // Copy takes the whole node.
+        editor->ChooseFromMenu(editor->Selected(), "mniCopy");
+        QCOMPARE(EditorHarness::Clipboard(), whole);
     }
 
     void clickOnEmptySpaceShowsTheSelectedItem() {
