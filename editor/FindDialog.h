@@ -1,10 +1,10 @@
 #pragma once
 
 // The find dialog: text to look for in names, attribute values and text, with "Match case",
-// Find Next and Find Previous (the window's F3 and Shift+F3 work here too). A search starts at the item selected in the
-// tree, runs in slices of a few milliseconds between the window's events so that a large
-// document never freezes the window, shows its progress and can be cancelled (Cancel, or
-// Escape while it runs).
+// Find Next and Find Previous (the window's F3 and Shift+F3 work here too). A search starts at the
+// item selected in the tree, runs in slices of a few milliseconds between the window's events so
+// that a large document never freezes the window, shows its progress and can be cancelled (Cancel,
+// or Escape while it runs).
 
 #include "XmlSearch.h"
 

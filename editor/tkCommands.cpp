@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QUndoStack>
 
 namespace treskel::editor {
 namespace {
@@ -46,7 +47,8 @@ bool TfrmTreskelEditor::LoadFile(const QString& fileName) {
         }
         loaded = true;
         edFileName->setText(fileName);
-        SetModified(false);
+        // Steps of the document that was open do not apply to this one.
+        FUndoStack->clear();
         FRecentFiles.Add(fileName);
         FillRecentFilesMenu();
         RefreshTree();
@@ -96,7 +98,7 @@ bool TfrmTreskelEditor::SaveDocument() {
         return false;
     FTreskel->SaveToFile(fileName.toStdString());
     edFileName->setText(fileName);
-    SetModified(false);
+    FUndoStack->setClean();
     FRecentFiles.Add(fileName);
     FillRecentFilesMenu();
     return true;
@@ -112,12 +114,14 @@ void TfrmTreskelEditor::edXPathKeyDown() {
         if (FTreskel->NodeExists(path))
             RefreshTree();
         else
-            Edit([&] { FTreskel->SetValue(path, Variant(edNodeText->text().toStdString())); });
+            Edit(EditName(QStringLiteral("Set")),
+                 [&] { FTreskel->SetValue(path, Variant(edNodeText->text().toStdString())); });
     });
 }
 
 void TfrmTreskelEditor::edNodeTextKeyDown() {
-    Edit([this] { FTreskel->SetValue(PathText(), Variant(edNodeText->text().toStdString())); });
+    Edit(EditName(QStringLiteral("Set")),
+         [this] { FTreskel->SetValue(PathText(), Variant(edNodeText->text().toStdString())); });
 }
 
 void TfrmTreskelEditor::mniCopyClick() {
@@ -127,29 +131,31 @@ void TfrmTreskelEditor::mniCopyClick() {
     });
 }
 
-void TfrmTreskelEditor::ApplyXml(const std::string& text, const std::string& refusal) {
+void TfrmTreskelEditor::ApplyXml(const QString& name, const std::string& text,
+                                 const std::string& refusal) {
     Handle([&] {
         RequireXml(text, refusal);
-        Edit([&] { FTreskel->PasteXML(PathText(), text); });
+        Edit(name, [&] { FTreskel->PasteXML(PathText(), text); });
     });
 }
 
 void TfrmTreskelEditor::mniPasteClick() {
-    ApplyXml(QGuiApplication::clipboard()->text().toStdString(),
+    ApplyXml(EditName(QStringLiteral("Paste into")),
+             QGuiApplication::clipboard()->text().toStdString(),
              "The clipboard holds no XML: nothing was pasted.");
 }
 
 void TfrmTreskelEditor::actApplySourceClick() {
-    ApplyXml(edXMLSource->toPlainText().toStdString(),
+    ApplyXml(EditName(QStringLiteral("Apply Source to")), edXMLSource->toPlainText().toStdString(),
              "The source pane holds no XML: nothing was applied.");
 }
 
 void TfrmTreskelEditor::mniNodeSetEmptyClick() {
-    Edit([this] { FTreskel->SetNodeEmpty(PathText()); });
+    Edit(EditName(QStringLiteral("Empty")), [this] { FTreskel->SetNodeEmpty(PathText()); });
 }
 
 void TfrmTreskelEditor::mniEraseNodeClick() {
-    Edit([this] {
+    Edit(EditName(QStringLiteral("Erase")), [this] {
         const std::string parentPath = TTreskel::ParentPath(PathText());
         FTreskel->EraseNode(PathText());
         edXPath->setText(QString::fromStdString(parentPath));

@@ -3,6 +3,7 @@
 
 #include "tkMain.h"
 
+#include "EditCommand.h"
 #include "EditorFonts.h"
 #include "FindDialog.h"
 #include "XmlHighlighter.h"
@@ -26,10 +27,12 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTextDocument>
 #include <QTimer>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -337,9 +340,12 @@ void TfrmTreskelEditor::ConnectEvents() {
     connect(edXPath, &QLineEdit::returnPressed, this, [this] { edXPathKeyDown(); });
     connect(edNodeText, &QLineEdit::returnPressed, this, [this] { edNodeTextKeyDown(); });
     // Files dropped onto the text fields open as anywhere else in the window.
+    // The fields and the source pane also hand the undo keys to the window (eventFilter).
     for (QWidget* field : {static_cast<QWidget*>(edXPath), static_cast<QWidget*>(edNodeText),
-                           edXMLSource->viewport()})
+                           static_cast<QWidget*>(edXMLSource), edXMLSource->viewport()})
         field->installEventFilter(this);
+    connect(FUndoStack, &QUndoStack::cleanChanged, this,
+            [this](bool clean) { setWindowModified(!clean); });
 
     connect(tvXMLTree, &TXmlTreeView::Clicked, this,
             [this] { Handle([this] { tvXMLTreeClick(); }); });
@@ -390,8 +396,16 @@ void TfrmTreskelEditor::ConnectEvents() {
 }
 
 bool TfrmTreskelEditor::eventFilter(QObject* watched, QEvent* event) {
-    // A text field takes dropped text itself, and would take a dropped file's name as text.
     switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // A field that has no typing of its own to take back leaves the undo and redo keys to
+        // the window's actions, which undo the document.
+        if (!FieldTakesKey(watched, *static_cast<QKeyEvent*>(event))) {
+            event->ignore();
+            return true;
+        }
+        break;
+    // A text field takes dropped text itself, and would take a dropped file's name as text.
     case QEvent::DragEnter:
     case QEvent::DragMove:
     case QEvent::Drop: {
@@ -459,8 +473,61 @@ bool TfrmTreskelEditor::MayDiscardChanges() {
     return false;
 }
 
-void TfrmTreskelEditor::SetModified(bool modified) {
-    setWindowModified(modified);
+void TfrmTreskelEditor::Edit(const QString& name, const std::function<void()>& work) {
+    const QString pathBefore = edXPath->text();
+    FTreskel->BeginEditStep();
+    Handle([&] {
+        FTreskel->SetRaiseErrors(true);
+        const auto quiet = qScopeGuard([this] { FTreskel->SetRaiseErrors(false); });
+        work();
+    });
+    // A step that failed half-way is kept too, so that what it did can be taken back.
+    PushEditStep(name, pathBefore, FTreskel->EndEditStep());
+    Handle([this] { RefreshTree(); });
+}
+
+void TfrmTreskelEditor::PushEditStep(const QString& name, const QString& pathBefore,
+                                     std::unique_ptr<XmlEditStep> step) {
+    if (!step)
+        return; // nothing changed
+    FUndoStack->push(new TEditCommand(name, std::move(step), pathBefore, edXPath->text(),
+                                      [this](XmlEditStep& edit, bool redo, const QString& path) {
+                                          ReplayEditStep(edit, redo, path);
+                                      }));
+}
+
+void TfrmTreskelEditor::ReplayEditStep(XmlEditStep& step, bool redo, const QString& path) {
+    Handle([&] {
+        if (redo)
+            FTreskel->Redo(step);
+        else
+            FTreskel->Undo(step);
+    });
+    edXPath->setText(path);
+    Handle([this] { RefreshTree(); });
+}
+
+QString TfrmTreskelEditor::EditName(const QString& command) const {
+    std::string path = PathText();
+    try {
+        path = FTreskel->ExpandPath(path);
+    } catch (const Exception&) {
+        // A path the edit will refuse is named as typed.
+    }
+    return command + QLatin1Char(' ') + QString::fromStdString(path);
+}
+
+bool TfrmTreskelEditor::FieldTakesKey(QObject* field, const QKeyEvent& key) {
+    const bool undo = key.matches(QKeySequence::Undo);
+    const bool redo = key.matches(QKeySequence::Redo) ||
+                      key.keyCombination() == QKeyCombination(Qt::CTRL | Qt::Key_Y);
+    if (!undo && !redo)
+        return true;
+    if (auto* line = qobject_cast<QLineEdit*>(field))
+        return undo ? line->isUndoAvailable() : line->isRedoAvailable();
+    if (auto* text = qobject_cast<QPlainTextEdit*>(field))
+        return undo ? text->document()->isUndoAvailable() : text->document()->isRedoAvailable();
+    return true;
 }
 
 XmlNode TfrmTreskelEditor::SelectedNode() const {

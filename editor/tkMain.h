@@ -22,12 +22,13 @@
 #include "Treskel.h"
 
 #include <QMainWindow>
-#include <QScopeGuard>
 
+#include <functional>
 #include <memory>
 #include <utility>
 
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -114,10 +115,9 @@ private:
     bool SaveDocument();
     // Asks what to do with unsaved changes; answers whether the caller may drop them.
     bool MayDiscardChanges();
-    void SetModified(bool modified);
     // Empties the node in the path field and fills it from XML text, as Paste does; text that
     // does not parse is refused first, with the refusal and the parser's reason.
-    void ApplyXml(const std::string& text, const std::string& refusal);
+    void ApplyXml(const QString& name, const std::string& text, const std::string& refusal);
 
     // The status bar: the selected node's kind, the current context and the file's encoding
     // and line ends.
@@ -135,20 +135,20 @@ private:
     void ShowError(const QString& error);
     // Runs an edit of the document with the library's errors raised, so that a refused edit
     // shows its reason, then rebuilds the tree even when the edit failed half-way: tree items
-    // refer to nodes without holding them, so none may outlive a change. The window counts as
-    // modified only when the document really changed. Every change of the document goes
-    // through here.
-    template <class Work> void Edit(Work&& work) {
-        const auto changes = FTreskel->Document().ChangeCount();
-        Handle([&] {
-            FTreskel->SetRaiseErrors(true);
-            const auto quiet = qScopeGuard([this] { FTreskel->SetRaiseErrors(false); });
-            std::forward<Work>(work)();
-        });
-        if (FTreskel->Document().ChangeCount() != changes)
-            SetModified(true);
-        Handle([this] { RefreshTree(); });
-    }
+    // refer to nodes without holding them, so none may outlive a change. Every change of the
+    // document goes through here, and one that changed something becomes an undo step named
+    // name ("Set /Family/Father"); the window counts as modified while the undo stack is away
+    // from where the document was loaded or saved.
+    void Edit(const QString& name, const std::function<void()>& work);
+    void PushEditStep(const QString& name, const QString& pathBefore,
+                      std::unique_ptr<XmlEditStep> step);
+    // Undoes or redoes a step of the undo stack, then shows the item of path.
+    void ReplayEditStep(XmlEditStep& step, bool redo, const QString& path);
+    // An undo step's name: the command, then the absolute path in the path field.
+    QString EditName(const QString& command) const;
+    // Whether a text field would take an undo or redo key for its own typing: only while it
+    // has typing to take back, so that after a command ran the keys undo the document.
+    static bool FieldTakesKey(QObject* field, const QKeyEvent& key);
 
     std::string PathText() const;
 
