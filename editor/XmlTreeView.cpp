@@ -7,7 +7,9 @@
 
 namespace treskel::editor {
 
-TXmlTreeView::TXmlTreeView(QWidget* parent) : QTreeView(parent) {}
+TXmlTreeView::TXmlTreeView(QWidget* parent) : QTreeView(parent) {
+    setContextMenuPolicy(Qt::CustomContextMenu);
+}
 
 QModelIndex TXmlTreeView::SelectedIndex() const {
     const QModelIndexList selected =
@@ -60,12 +62,33 @@ void TXmlTreeView::mouseDoubleClickEvent(QMouseEvent* event) {
     QTreeView::mouseDoubleClickEvent(event);
 }
 
-void TXmlTreeView::contextMenuEvent(QContextMenuEvent* event) {
-    const QPoint mousePos =
-        event->reason() == QContextMenuEvent::Mouse ? event->pos() : QPoint(-1, -1);
-    bool handled = false;
-    emit ContextPopup(mousePos, handled);
-    event->setAccepted(handled);
+namespace {
+
+// Passes a context-menu request on, with (-1, -1) in place of the position when it came from
+// the keyboard.
+template <class Pass> bool PassContextRequest(QEvent* event, Pass&& pass) {
+    if (event->type() == QEvent::ContextMenu) {
+        auto* request = static_cast<QContextMenuEvent*>(event);
+        if (request->reason() != QContextMenuEvent::Mouse && request->pos() != QPoint(-1, -1)) {
+            QContextMenuEvent placeless(request->reason(), QPoint(-1, -1), request->globalPos(),
+                                        request->modifiers());
+            const bool done = pass(&placeless);
+            event->setAccepted(placeless.isAccepted());
+            return done;
+        }
+    }
+    return pass(event);
+}
+
+} // namespace
+
+bool TXmlTreeView::event(QEvent* event) {
+    return PassContextRequest(event, [this](QEvent* passed) { return QTreeView::event(passed); });
+}
+
+bool TXmlTreeView::viewportEvent(QEvent* event) {
+    return PassContextRequest(event,
+                              [this](QEvent* passed) { return QTreeView::viewportEvent(passed); });
 }
 
 } // namespace treskel::editor

@@ -1,8 +1,8 @@
 #pragma once
 
 // The editor's tree: a view of the document's items (TXmlTreeModel), a click signal for every
-// left click (not for keyboard moves), and right clicks that ask for the node menu without
-// moving the selection.
+// left click (not for keyboard moves), and right clicks that ask for the node menu, through
+// customContextMenuRequested, without moving the selection.
 
 #include <QTreeView>
 
@@ -24,15 +24,16 @@ public:
 signals:
     // A left click anywhere in the tree, after the click has moved the selection.
     void Clicked();
-    // A request for a context menu: the mouse position in viewport coordinates, or (-1, -1)
-    // when the request came from the keyboard. The receiver sets handled.
-    void ContextPopup(QPoint mousePos, bool& handled);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
+    // A context-menu request from the keyboard names no place: customContextMenuRequested
+    // gets (-1, -1) for it, outside every item, where a mouse request gets the mouse position
+    // in viewport coordinates.
+    bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 };
 
 } // namespace treskel::editor

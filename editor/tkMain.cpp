@@ -349,9 +349,8 @@ void TfrmTreskelEditor::ConnectEvents() {
 
     connect(tvXMLTree, &TXmlTreeView::Clicked, this,
             [this] { Handle([this] { tvXMLTreeClick(); }); });
-    connect(tvXMLTree, &TXmlTreeView::ContextPopup, this, [this](QPoint mousePos, bool& handled) {
-        Handle([&] { tvXMLTreeContextPopup(mousePos, handled); });
-    });
+    connect(tvXMLTree, &QWidget::customContextMenuRequested, this,
+            [this](QPoint mousePos) { Handle([&] { tvXMLTreeContextPopup(mousePos); }); });
     connect(tvXMLTree, &QTreeView::expanded, this,
             [this](const QModelIndex& index) { Handle([&] { tvXMLTreeExpanded(index); }); });
     // Every refresh empties the selection before it selects again, so this also follows

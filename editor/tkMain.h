@@ -104,7 +104,7 @@ private:
 
     // The tree.
     void tvXMLTreeClick();
-    void tvXMLTreeContextPopup(QPoint mousePos, bool& handled);
+    void tvXMLTreeContextPopup(QPoint mousePos);
     void tvXMLTreeExpanded(const QModelIndex& index);
     // Selects and shows the item of a node, as a click on it does (a match of Find).
     void ShowNode(const XmlNode& node);

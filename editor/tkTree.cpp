@@ -80,8 +80,7 @@ void TfrmTreskelEditor::tvXMLTreeClick() {
     edXMLSource->setPlainText(SourcePaneText(FTreskel->GetNodeXML(path)));
 }
 
-void TfrmTreskelEditor::tvXMLTreeContextPopup(QPoint mousePos, bool& handled) {
-    handled = true; // no other context menu, whatever happens here
+void TfrmTreskelEditor::tvXMLTreeContextPopup(QPoint mousePos) {
     const QModelIndex item = tvXMLTree->SelectedIndex();
     if (!item.isValid())
         return;

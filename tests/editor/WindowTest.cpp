@@ -54,7 +54,7 @@ private slots:
         QCOMPARE(tree->selectionBehavior(), QAbstractItemView::SelectRows);
         QCOMPARE(tree->palette().color(QPalette::Inactive, QPalette::Highlight),
                  tree->palette().color(QPalette::Active, QPalette::Highlight));
-        QCOMPARE(tree->contextMenuPolicy(), Qt::DefaultContextMenu);
+        QCOMPARE(tree->contextMenuPolicy(), Qt::CustomContextMenu); // no menu of its own
 
         QPlainTextEdit* source = editor->Source();
         QCOMPARE(source->palette().color(QPalette::Base), QColor(0, 255, 255));
