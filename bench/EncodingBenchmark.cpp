@@ -2,7 +2,7 @@
 // and the Chinese document in Big5. UTF-8 is only checked on load and written as it stands, so
 // its cost is the parser's; Big5 adds an iconv conversion each way.
 
-#include "XmlDom.h"
+#include <treskel/XmlDom.h>
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // the same parse options, side by side in one run.
 
 #include "LargeDocument.h"
-#include "Treskel.h"
+#include <treskel/Treskel.h>
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>

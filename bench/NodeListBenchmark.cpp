@@ -1,7 +1,7 @@
 // Building the node list of a wide node and asking every item what the editor asks: the cost per
 // item must not grow with the number of siblings.
 
-#include "Treskel.h"
+#include <treskel/Treskel.h>
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Building and reading a document by path, 10,000 and 100,000 items, beside pugixml's XPath
 // doing the same lookups. The time per operation must not grow with the size.
 
-#include "Treskel.h"
+#include <treskel/Treskel.h>
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>

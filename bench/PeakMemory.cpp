@@ -3,7 +3,7 @@
 // or loads it and prints the heap that undoable edits of the generated catalogue hold:
 //   treskel_peak_memory undo FILE
 
-#include "Treskel.h"
+#include <treskel/Treskel.h>
 
 #include <pugixml.hpp>
 

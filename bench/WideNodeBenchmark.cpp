@@ -2,7 +2,7 @@
 // not grow with the number of siblings. Each iteration measures one edit of a node of the given
 // size; the node is refilled outside the measured time.
 
-#include "Treskel.h"
+#include <treskel/Treskel.h>
 
 #include <benchmark/benchmark.h>
 

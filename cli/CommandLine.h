@@ -2,7 +2,7 @@
 
 // The commands of the tool as CLI11 sees them, for the command line and for script lines.
 
-#include "Variant.h"
+#include <treskel/Variant.h>
 
 #include <string>
 #include <utility>

@@ -3,7 +3,7 @@
 #include "CommandLine.h"
 #include "Failure.h"
 #include "Output.h"
-#include "Treskel.h"
+#include <treskel/Treskel.h>
 
 #include <string>
 #include <vector>

@@ -1,10 +1,13 @@
 #include "Files.h"
 
-#include "AtomicFile.h"
 #include "Failure.h"
 #include "Output.h"
-#include "Treskel.h"
+#include <treskel/Treskel.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -14,15 +17,28 @@ std::string ShownName(const std::string& name) {
     return name == "-" ? "<stdin>" : name;
 }
 
+namespace {
+
+std::string ReadStream(std::istream& in, const std::string& shownName) {
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad())
+        throw Exception("Cannot read " + shownName);
+    return text.str();
+}
+
+} // namespace
+
 std::string ReadText(const std::string& name) {
     try {
-        if (name != "-")
-            return ReadWholeFile(name);
-        std::ostringstream text;
-        text << std::cin.rdbuf();
-        if (std::cin.bad())
-            throw Exception("Cannot read standard input");
-        return text.str();
+        if (name == "-")
+            return ReadStream(std::cin, "standard input");
+        if (std::filesystem::is_directory(name))
+            throw Exception("Cannot read \"" + name + "\": " + std::strerror(EISDIR));
+        std::ifstream file(name, std::ios::binary);
+        if (!file)
+            throw Exception("Cannot open \"" + name + "\": " + std::strerror(errno));
+        return ReadStream(file, "\"" + name + "\"");
     } catch (const Exception& error) {
         throw Failure(kFileError, Describe(error));
     }

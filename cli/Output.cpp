@@ -1,6 +1,6 @@
 #include "Output.h"
 
-#include "Treskel.h"
+#include <treskel/Treskel.h>
 
 #include <vector>
 

@@ -4,7 +4,7 @@
 #include "Commands.h"
 #include "Failure.h"
 #include "ShellWords.h"
-#include "Treskel.h"
+#include <treskel/Treskel.h>
 
 namespace treskel::cli {
 

@@ -6,7 +6,7 @@
 #include "Files.h"
 #include "Output.h"
 #include "Script.h"
-#include "Treskel.h"
+#include <treskel/Treskel.h>
 
 #include <CLI/CLI.hpp>
 

@@ -4,7 +4,7 @@
 // demonstration's Button3 does. Looking something up never creates it, and whatever the file
 // lacks ends the reading with an error that names it by its path.
 
-#include "XmlDom.h"
+#include <treskel/XmlDom.h>
 
 #include <string>
 

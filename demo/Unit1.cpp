@@ -3,7 +3,7 @@
 #include "Dialogs.h"
 #include "DirectReader.h"
 #include "ErrorHandler.h"
-#include "Treskel.h"
+#include <treskel/Treskel.h>
 
 #include <QPushButton>
 

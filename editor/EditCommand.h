@@ -2,7 +2,7 @@
 
 // One change of the document on the window's undo stack.
 
-#include "XmlDom.h"
+#include <treskel/XmlDom.h>
 
 #include <QString>
 #include <QUndoCommand>

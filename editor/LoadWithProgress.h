@@ -2,7 +2,7 @@
 
 // Loading a large file off the window's thread, with a progress dialog and Cancel.
 
-#include "XmlDom.h"
+#include <treskel/XmlDom.h>
 
 class QString;
 class QWidget;

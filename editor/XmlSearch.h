@@ -6,7 +6,7 @@
 // directly inside an element. The search goes a slice at a time, so that a caller can keep a
 // window responsive over a large document.
 
-#include "Treskel.h"
+#include <treskel/Treskel.h>
 
 #include <QString>
 

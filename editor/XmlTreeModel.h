@@ -6,7 +6,7 @@
 // view first needs them, a chunk of children at a time, straight from the document's nodes, so
 // that a node with hundreds of thousands of children costs only what is shown of it.
 
-#include "Treskel.h"
+#include <treskel/Treskel.h>
 
 #include <QAbstractItemModel>
 

@@ -19,7 +19,7 @@
 
 #include "ErrorHandler.h"
 #include "RecentFiles.h"
-#include "Treskel.h"
+#include <treskel/Treskel.h>
 
 #include <QMainWindow>
 

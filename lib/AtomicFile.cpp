@@ -1,6 +1,6 @@
 #include "AtomicFile.h"
 
-#include "Exception.h"
+#include <treskel/Exception.h>
 
 #include <algorithm>
 #include <array>

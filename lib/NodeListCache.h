@@ -2,7 +2,7 @@
 
 // The node-list cache of a TTreskel: lists by their normalised base path, in insertion order.
 
-#include "Treskel.h"
+#include <treskel/Treskel.h>
 
 #include <memory>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "Guards.h"
 #include "NodeListCache.h"
-#include "Treskel.h"
+#include <treskel/Treskel.h>
 
 #include <sys/stat.h>
 

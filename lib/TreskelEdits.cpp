@@ -1,7 +1,7 @@
 // Structural edits: emptying, erasing, and copying content into a node.
 
 #include "Guards.h"
-#include "Treskel.h"
+#include <treskel/Treskel.h>
 
 #include <utility>
 #include <vector>

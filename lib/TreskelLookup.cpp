@@ -1,6 +1,6 @@
 // Resolving an absolute path to a node, and forcing it into existence.
 
-#include "Treskel.h"
+#include <treskel/Treskel.h>
 
 #include <algorithm>
 #include <charconv>

@@ -1,7 +1,7 @@
 // The path of a node: the inverse of lookup.
 
 #include "PathSyntax.h"
-#include "Treskel.h"
+#include <treskel/Treskel.h>
 
 #include <algorithm>
 #include <vector>

@@ -1,6 +1,6 @@
 // The path text routines: expansion against the current context, and splitting.
 
-#include "Treskel.h"
+#include <treskel/Treskel.h>
 
 namespace treskel {
 

@@ -1,7 +1,7 @@
 // Reading and writing values by path, and the questions asked about a path.
 
 #include "Guards.h"
-#include "Treskel.h"
+#include <treskel/Treskel.h>
 
 namespace treskel {
 namespace {

@@ -1,4 +1,4 @@
-#include "Variant.h"
+#include <treskel/Variant.h>
 
 #include <array>
 #include <charconv>

@@ -1,6 +1,6 @@
 #include "XmlChars.h"
 
-#include "XmlDom.h"
+#include <treskel/XmlDom.h>
 
 #include <cstdint>
 #include <cstdio>

@@ -4,9 +4,9 @@
 
 #include "AtomicFile.h"
 #include "XmlChildIndex.h"
-#include "XmlDom.h"
 #include "XmlEncoding.h"
 #include "XmlSource.h"
+#include <treskel/XmlDom.h>
 
 #include <pugixml.hpp>
 

@@ -1,7 +1,7 @@
 #include "XmlEncoding.h"
 
-#include "Exception.h"
 #include "XmlChars.h"
+#include <treskel/Exception.h>
 
 #include <cctype>
 #include <cerrno>

@@ -1,8 +1,8 @@
 // The demonstration window, clicked through its real buttons; the message boxes are recorded.
 
 #include "RecordingDialogs.h"
-#include "Treskel.h"
 #include "Unit1.h"
+#include <treskel/Treskel.h>
 
 #include <QDir>
 #include <QFile>

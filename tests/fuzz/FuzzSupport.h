@@ -3,7 +3,7 @@
 // Checks shared by the fuzz targets.
 
 #include "NodeWalk.h"
-#include "Treskel.h"
+#include <treskel/Treskel.h>
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "XmlDom.h"
+#include <treskel/XmlDom.h>
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // bounded time and memory, and leaves the object usable.
 
 #include "TestSupport.h"
-#include "Treskel.h"
+#include <treskel/Treskel.h>
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // each case is a small text, an edit and the exact bytes a save writes then.
 
 #include "TestSupport.h"
-#include "Treskel.h"
+#include <treskel/Treskel.h>
 
 #include <gtest/gtest.h>
 

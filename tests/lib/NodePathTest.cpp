@@ -1,6 +1,6 @@
 #include "NodeWalk.h"
 #include "TestSupport.h"
-#include "Treskel.h"
+#include <treskel/Treskel.h>
 
 #include <gtest/gtest.h>
 

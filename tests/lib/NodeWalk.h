@@ -2,7 +2,7 @@
 
 // Every node of a document, for checks that go over all of them.
 
-#include "XmlDom.h"
+#include <treskel/XmlDom.h>
 
 #include <vector>
 

@@ -4,7 +4,7 @@
 
 #include "AtomicFile.h"
 #include "TestSupport.h"
-#include "Treskel.h"
+#include <treskel/Treskel.h>
 
 #include <gtest/gtest.h>
 

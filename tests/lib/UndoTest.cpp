@@ -2,7 +2,7 @@
 // document undone to how it was loaded is saved byte for byte as it was read.
 
 #include "TestSupport.h"
-#include "Treskel.h"
+#include <treskel/Treskel.h>
 
 #include <gtest/gtest.h>
 

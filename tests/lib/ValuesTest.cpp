@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "Treskel.h"
+#include <treskel/Treskel.h>
 
 #include <gtest/gtest.h>
 

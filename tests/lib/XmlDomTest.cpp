@@ -1,6 +1,6 @@
-#include "XmlDom.h"
 #include "Canonical.h"
 #include "TestSupport.h"
+#include <treskel/XmlDom.h>
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 //                                   element's text and putting both back
 //   treskel_resave --fresh IN OUT   the tree as a document built from nothing writes it
 
-#include "XmlDom.h"
+#include <treskel/XmlDom.h>
 
 #include <iostream>
 #include <string>
