@@ -135,6 +135,35 @@ pugi::xml_node XmlChildIndex::Nth(pugi::xml_node parent, std::string_view name, 
     return pugi::xml_node(namesakes.slots[namesakes.SlotOfNth(static_cast<std::size_t>(index))]);
 }
 
+pugi::xml_node XmlChildIndex::FirstWhere(pugi::xml_node parent, std::string_view name,
+                                         const std::function<bool(pugi::xml_node)>& test) {
+    const Entry* entry = Find(parent);
+    std::size_t tested = 0; // namesakes tested before the index was built
+    if (!entry) {
+        std::size_t scanned = 0;
+        pugi::xml_node child = parent.first_child();
+        for (; child && scanned < kLinearScanLimit; child = child.next_sibling(), ++scanned) {
+            if (DomName(child) != name)
+                continue;
+            if (test(child))
+                return child;
+            ++tested;
+        }
+        if (!child)
+            return {};
+        entry = &Build(parent); // a new entry has no empty slots: the tested ones come first
+    }
+    auto found = entry->byName.find(name);
+    if (found == entry->byName.end())
+        return {};
+    const std::vector<pugi::xml_node_struct*>& slots = found->second.slots;
+    for (std::size_t slot = tested; slot < slots.size(); ++slot) {
+        if (slots[slot] != nullptr && test(pugi::xml_node(slots[slot])))
+            return pugi::xml_node(slots[slot]);
+    }
+    return {};
+}
+
 std::size_t XmlChildIndex::Count(pugi::xml_node parent, std::string_view name) {
     const Entry* entry = Find(parent);
     if (!entry) {

@@ -24,6 +24,10 @@ class XmlChildIndex {
 public:
     pugi::xml_node Nth(pugi::xml_node parent, std::string_view name, int index);
     std::size_t Count(pugi::xml_node parent, std::string_view name);
+    // The first child of that name that passes test, in one pass over the children of that
+    // name.
+    pugi::xml_node FirstWhere(pugi::xml_node parent, std::string_view name,
+                              const std::function<bool(pugi::xml_node)>& test);
     std::size_t OrdinalAmongNamesakes(pugi::xml_node node);
 
     // The tree gained child as the last child of parent.

@@ -225,6 +225,24 @@ XmlNode XmlNode::NthChildNamed(const std::string& name, int index) const {
     return child ? XmlNode(document_, child.internal_object()) : XmlNode();
 }
 
+XmlNode XmlNode::FindChildNamed(const std::string& name,
+                                const std::function<bool(const XmlNode&)>& test) const {
+    if (!node_ || attribute_)
+        return {};
+    if (Kind() == kDocumentNode) { // a few children, and some may be aside
+        for (XmlNode child = FirstChild(); child; child = child.NextSibling()) {
+            if (child.Name() == name && test(child))
+                return child;
+        }
+        return {};
+    }
+    pugi::xml_node child =
+        document_->impl_->childIndex.FirstWhere(Tree(node_), name, [&](pugi::xml_node candidate) {
+            return test(XmlNode(document_, candidate.internal_object()));
+        });
+    return child ? XmlNode(document_, child.internal_object()) : XmlNode();
+}
+
 std::size_t XmlNode::CountChildrenNamed(const std::string& name) const {
     if (!node_ || attribute_)
         return 0;

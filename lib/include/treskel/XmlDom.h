@@ -69,6 +69,10 @@ public:
     // The child of that DOM name with the 0-based index among its namesakes (children of every
     // kind count), or none. Fast on wide nodes: the document keeps a name index per parent.
     XmlNode NthChildNamed(const std::string& name, int index) const;
+    // The first child of that DOM name for which test answers true, or none: one pass over the
+    // children of that name, fast on wide nodes through the same index.
+    XmlNode FindChildNamed(const std::string& name,
+                           const std::function<bool(const XmlNode&)>& test) const;
     // How many children bear that DOM name.
     std::size_t CountChildrenNamed(const std::string& name) const;
     // How many earlier siblings bear this node's DOM name.
