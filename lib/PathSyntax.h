@@ -1,7 +1,13 @@
 #pragma once
 
+// The syntax of paths that the lookup, the path text routines and the editor's tree share:
+// which "/" separate segments, the segments the lookup writes, and predicates.
+
+#include <treskel/Exception.h>
+
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace treskel {
 
@@ -15,5 +21,90 @@ inline std::string IndexedSegment(const std::string& name, std::size_t index) {
     segment.append(name).append(1, '[').append(std::to_string(index)).append(1, ']');
     return segment;
 }
+
+// Blanks are spaces and control characters; segments are trimmed of them.
+inline bool IsPathBlank(char c) {
+    return static_cast<unsigned char>(c) <= 32;
+}
+
+std::string_view TrimmedView(std::string_view text);
+
+// Tells, character by character from the start of a path or of a segment, which "/" separate
+// segments: every one but those between the quotes of a predicate ("[@url='a/b']"), which
+// belong to its value. Outside brackets quotes are ordinary characters.
+class SeparatorScanner {
+public:
+    // Whether c, the next character, is a separator. A separator ends whatever bracket is open.
+    bool Feed(char c) {
+        if (quote_ != 0) {
+            if (c == quote_)
+                quote_ = 0;
+            return false;
+        }
+        if (c == '/') {
+            inBracket_ = false;
+            return true;
+        }
+        if (!inBracket_)
+            inBracket_ = c == '[';
+        else if (c == '\'' || c == '"')
+            quote_ = c;
+        else if (c == ']')
+            inBracket_ = false;
+        return false;
+    }
+    // Starts afresh, as after a separator.
+    void Reset() {
+        inBracket_ = false;
+        quote_ = 0;
+    }
+
+private:
+    bool inBracket_ = false;
+    char quote_ = 0;
+};
+
+// The first separator at or after from, which must start a segment (or be 0); npos when none.
+std::size_t FindSeparator(std::string_view path, std::size_t from = 0);
+// The last separator of the path; npos when none.
+std::size_t FindLastSeparator(std::string_view path);
+
+// A segment that is not well formed. Its message names the segment and what is wrong; the
+// lookup raises it as an InvalidPathError naming the whole path.
+class MalformedSegment : public Exception {
+public:
+    MalformedSegment(std::string_view segment, const std::string& reason);
+};
+
+// Quotes text for messages: "text".
+std::string Quoted(std::string_view text);
+
+// Whether a segment's brackets hold a predicate rather than an index: after its first "[" it
+// holds "@", "=" or a quote, none of which an XML name or an index can hold.
+inline bool HoldsPredicate(std::string_view segment) {
+    const auto open = segment.find('[');
+    return open != std::string_view::npos &&
+           segment.find_first_of("@='\"", open) != std::string_view::npos;
+}
+
+// Whether any segment of a path holds a predicate.
+bool PathHoldsPredicate(std::string_view path);
+
+// An element segment with a predicate: Name[@attr='value'], Name[@attr="value"] (the first
+// child Name whose attribute attr has the value) or Name[child='value'] (the first child Name
+// with a child element child whose text is the value).
+struct PredicateSegment {
+    std::string element; // Name
+    bool onAttribute;    // [@attr=...] rather than [child=...]
+    std::string name;    // attr or child, an XML name
+    std::string value;   // without its quotes
+};
+
+// Reads a trimmed element segment for which HoldsPredicate is true. Throws MalformedSegment for
+// anything but exactly the forms above: blanks inside the brackets outside the value or at
+// either end of it, a value that is not quoted or that holds a quote of either kind, an
+// unterminated quote, a missing "]", an empty or invalid name, text after the "]", and an
+// index or a second predicate beside the predicate.
+PredicateSegment ReadPredicateSegment(std::string_view segment);
 
 } // namespace treskel

@@ -1,5 +1,6 @@
 // Resolving an absolute path to a node, and forcing it into existence.
 
+#include "PathSyntax.h"
 #include <treskel/Treskel.h>
 
 #include <algorithm>
@@ -14,25 +15,8 @@ namespace {
 // instead of exhausting memory.
 constexpr std::size_t kMaxElementsPerStep = 100000;
 
-std::string_view TrimmedView(std::string_view text) {
-    auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 std::string Trimmed(std::string_view text) {
     return std::string(TrimmedView(text));
-}
-
-std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
-}
-
-InvalidPathError SegmentError(std::string_view segment, const std::string& reason) {
-    return InvalidPathError(Quoted(segment) + ": " + reason);
 }
 
 // An index text: a whole number, with or without a sign, that fits an int; blanks around it
@@ -45,16 +29,16 @@ int ReadIndex(std::string_view text, std::string_view segment) {
         return value; // the usual case: digits alone
     const std::string_view number = TrimmedView(text);
     if (number.empty())
-        throw SegmentError(segment, "the brackets hold no index");
+        throw MalformedSegment(segment, "the brackets hold no index");
     const bool sign = number.front() == '+' || number.front() == '-';
     const std::string_view digits = number.substr(sign ? 1 : 0);
     auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
     if (digits.empty() || !std::all_of(digits.begin(), digits.end(), isDigit))
-        throw SegmentError(segment, "the index " + Quoted(number) + " is not a whole number");
+        throw MalformedSegment(segment, "the index " + Quoted(number) + " is not a whole number");
     const char* first = number.front() == '+' ? digits.data() : number.data();
     if (std::from_chars(first, number.data() + number.size(), value).ec != std::errc()) {
         using Limits = std::numeric_limits<int>;
-        throw SegmentError(
+        throw MalformedSegment(
             segment,
             "the index " + Quoted(number) +
                 (number.front() == '-'
@@ -74,25 +58,34 @@ std::size_t FindBracket(std::string_view text, std::size_t from = 0) {
     return std::string_view::npos;
 }
 
-// Refuses an element segment whose brackets are not indexes. Such a segment is a name, then
-// one or more indexes in brackets with nothing but blanks between them, then text without
-// brackets, which a forced lookup ignores. Attribute segments ignore their brackets.
+// Refuses a segment whose brackets are neither indexes nor one predicate. An index segment is
+// a name, then one or more indexes in brackets with nothing but blanks between them, then text
+// without brackets, which a forced lookup ignores. Attribute segments ignore their indexes but
+// take no predicate.
 void RequireValidSegment(std::string_view segment) {
-    if (segment.empty() || segment.front() == '@')
+    if (segment.empty())
+        return;
+    if (HoldsPredicate(segment)) {
+        if (segment.front() == '@')
+            throw MalformedSegment(segment, "a predicate selects elements, not attributes");
+        ReadPredicateSegment(segment);
+        return;
+    }
+    if (segment.front() == '@')
         return;
     for (auto open = FindBracket(segment); open != std::string_view::npos;) {
         if (segment[open] == ']')
-            throw SegmentError(segment, "\"]\" closes no \"[\"");
+            throw MalformedSegment(segment, "\"]\" closes no \"[\"");
         auto close = segment.find(']', open + 1);
         if (close == std::string_view::npos)
-            throw SegmentError(segment, "\"[\" is not closed");
+            throw MalformedSegment(segment, "\"[\" is not closed");
         ReadIndex(segment.substr(open + 1, close - open - 1), segment);
         open = FindBracket(segment, close + 1);
         if (open == std::string_view::npos || segment[open] == ']')
             continue;
         std::string_view between = TrimmedView(segment.substr(close + 1, open - close - 1));
         if (!between.empty())
-            throw SegmentError(segment, Quoted(between) + " stands between two indexes");
+            throw MalformedSegment(segment, Quoted(between) + " stands between two indexes");
     }
 }
 
@@ -100,10 +93,11 @@ bool HasIndexSuffix(std::string_view text) {
     return !text.empty() && text.back() == ']' && text.find('[') != std::string_view::npos;
 }
 
-// Splits "/a/b" into segments as NextToken(rest, "/", false) does, without copying the rest.
+// Splits "/a/b" into segments as NextToken(rest, "/", false) does, without copying the rest,
+// and leaving the "/" inside the quotes of a predicate to its value.
 class SegmentReader {
 public:
-    explicit SegmentReader(const std::string& path) : path_(path) {}
+    explicit SegmentReader(std::string_view path) : path_(path) {}
     bool AtEnd() const { return position_ >= path_.size(); }
     std::string_view Next() {
         position_ = path_.find_first_not_of('/', position_);
@@ -111,32 +105,27 @@ public:
             position_ = path_.size();
             return {};
         }
-        auto end = path_.find('/', position_);
+        auto end = FindSeparator(path_, position_);
         if (end == std::string::npos)
             end = path_.size();
-        std::string_view segment(path_.data() + position_, end - position_);
+        std::string_view segment = path_.substr(position_, end - position_);
         position_ = end == path_.size() ? end : end + 1;
         return segment;
     }
 
 private:
-    const std::string& path_;
+    std::string_view path_;
     std::size_t position_ = 0;
 };
 
 // Checks every segment before a walk reads or creates anything, so that an invalid path
 // changes nothing, also through the segments before the one at fault.
 void RequireValidPath(std::string_view path) {
-    // Only the segments that hold a bracket need a look.
-    for (auto bracket = FindBracket(path); bracket != std::string_view::npos;) {
-        auto start = path.rfind('/', bracket);
-        start = start == std::string_view::npos ? 0 : start + 1;
-        auto end = path.find('/', bracket);
-        if (end == std::string_view::npos)
-            end = path.size();
-        RequireValidSegment(TrimmedView(path.substr(start, end - start)));
-        bracket = FindBracket(path, end);
-    }
+    // Only brackets can make a segment invalid.
+    if (FindBracket(path) == std::string_view::npos)
+        return;
+    for (SegmentReader segments(path); !segments.AtEnd();)
+        RequireValidSegment(TrimmedView(segments.Next()));
 }
 
 XmlNode ResolveAttribute(XmlNode& current, std::string name, bool force) {
@@ -235,9 +224,54 @@ XmlNode ForceElement(XmlNode& current, const std::string& segment) {
     return FindNthChild(current, target.name, target.index);
 }
 
-// The message of a failed lookup, with the reason on a line of its own.
-std::string LookupFailure(const std::string& path, const Exception& error) {
-    return "讀取 XML Node \"" + path + "\" 時發生錯誤: \r" + error.what();
+// Whether a child of the name the predicate names passes its test: the attribute has the value,
+// or a child element has it as its text (an element without children has the empty text).
+bool Satisfies(const XmlNode& candidate, const PredicateSegment& predicate) {
+    if (predicate.onAttribute) {
+        const XmlNode attribute = candidate.AttributeNamed(predicate.name);
+        return attribute && attribute.Text() == predicate.value;
+    }
+    return static_cast<bool>(candidate.FindChildNamed(predicate.name, [&](const XmlNode& child) {
+        if (child.Kind() != kElementNode)
+            return false;
+        if (child.IsTextElement())
+            return child.Text() == predicate.value;
+        return predicate.value.empty() && !child.HasChildNodes();
+    }));
+}
+
+// The first child that the predicate segment names: one pass over the children of its name.
+XmlNode FindByPredicate(const XmlNode& current, const PredicateSegment& predicate) {
+    return current.FindChildNamed(predicate.element, [&](const XmlNode& candidate) {
+        return Satisfies(candidate, predicate);
+    });
+}
+
+// Appends, when nothing matches, an element that does: the predicate's attribute or child
+// element carries the value.
+XmlNode ForceByPredicate(XmlNode& current, const PredicateSegment& predicate) {
+    if (XmlNode found = FindByPredicate(current, predicate))
+        return found;
+    XmlNode created = current.AppendElement(predicate.element);
+    if (predicate.onAttribute)
+        created.SetAttribute(predicate.name, Variant(predicate.value));
+    else
+        created.AppendElement(predicate.name).SetValue(Variant(predicate.value));
+    return created;
+}
+
+// One step of a walk from current. A forced step (force) reads segments as a forced lookup
+// does, and creates what is missing only when create is true as well.
+XmlNode Step(XmlNode& current, const std::string& segment, bool force, bool create) {
+    if (segment.front() == '@')
+        return ResolveAttribute(current, segment.substr(1), create);
+    if (HoldsPredicate(segment)) {
+        const PredicateSegment predicate = ReadPredicateSegment(segment);
+        return create ? ForceByPredicate(current, predicate) : FindByPredicate(current, predicate);
+    }
+    if (!force)
+        return FindElement(current, segment);
+    return create ? ForceElement(current, segment) : LocateForced(current, segment).found;
 }
 
 } // namespace
@@ -250,6 +284,7 @@ XmlNode TTreskel::Lookup(const std::string& path, bool force) {
     XmlNode documentNode = FDocument->DocumentNode();
     if (path == "/")
         return documentNode;
+    const bool create = force && FCreateMissing;
     try {
         RequireValidPath(path);
         XmlNode current = documentNode;
@@ -263,23 +298,25 @@ XmlNode TTreskel::Lookup(const std::string& path, bool force) {
                     return {};
                 break;
             }
-            if (segment.front() == '@')
-                found = ResolveAttribute(current, segment.substr(1), force);
-            else
-                found = force ? ForceElement(current, segment) : FindElement(current, segment);
+            found = Step(current, segment, force, create);
             current = found;
         }
         if (!found)
-            throw Exception("Node 不存在.");
+            throw LookupError(path, "Node 不存在.");
         return found;
-    } catch (const InvalidPathError& error) {
+    } catch (const MalformedSegment& error) {
         if (!FRaiseErrors)
             return {};
-        throw InvalidPathError(LookupFailure(path, error));
+        throw InvalidPathError(path, error.what());
+    } catch (const LookupError&) {
+        if (!FRaiseErrors)
+            return {};
+        throw;
     } catch (const Exception& error) {
+        // What the document layer refused while creating.
         if (!FRaiseErrors)
             return {};
-        throw Exception(LookupFailure(path, error));
+        throw PathError(path, error.what());
     }
 }
 
@@ -295,19 +332,18 @@ int TTreskel::ForcedKind(const std::string& path) {
             std::string segment = Trimmed(segments.Next());
             if (segment.empty())
                 break; // a forced lookup ignores the rest
-            const bool attribute = segment.front() == '@';
             if (current)
-                current = attribute ? ResolveAttribute(current, segment.substr(1), false)
-                                    : LocateForced(current, segment).found;
+                current = Step(current, segment, true, false);
             // Past the nodes that exist, each segment would be created.
-            kind = current ? current.Kind() : attribute ? kAttributeNode : kElementNode;
+            kind = current                  ? current.Kind()
+                   : segment.front() == '@' ? kAttributeNode
+                                            : kElementNode;
         }
         return kind;
     } catch (const Exception&) {
         return kNoNode;
     }
 }
-
 XmlNode TTreskel::FindNode(const std::string& path) {
     return Lookup(path, false);
 }

@@ -1,6 +1,9 @@
 // The path text routines: expansion against the current context, and splitting.
 
+#include "PathSyntax.h"
 #include <treskel/Treskel.h>
+
+#include <vector>
 
 namespace treskel {
 
@@ -36,13 +39,16 @@ std::string NextToken(std::string& source, const std::string& delimiters, bool k
     return token;
 }
 
+// A "/" inside the quotes of a predicate belongs to its value: the routines below split, step up
+// and collapse only at separators.
+
 std::string TTreskel::LastSegment(const std::string& path) {
-    auto slash = path.rfind('/');
+    auto slash = FindLastSeparator(path);
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::string TTreskel::ParentPath(const std::string& path) {
-    auto slash = path.rfind('/');
+    auto slash = FindLastSeparator(path);
     if (slash == std::string::npos)
         return {};
     // Drop the slash in front of the last segment too, unless it is the leading "/" or follows
@@ -61,23 +67,47 @@ namespace {
 std::string ResolveParentSteps(const std::string& text) {
     std::string kept;
     kept.reserve(text.size());
+    std::vector<std::size_t> separators; // where the separators of kept stand
+    SeparatorScanner scanner;
     for (char c : text) {
         kept.push_back(c);
-        if (c != '/' || kept.size() < 4 || kept.compare(kept.size() - 4, 4, "/../") != 0)
+        if (!scanner.Feed(c))
             continue;
-        std::size_t head = kept.size() - 4;
-        auto slash = kept.rfind('/', head == 0 ? std::string::npos : head - 1);
-        kept.resize(head == 0 || slash == std::string::npos ? 0 : slash + 1);
+        separators.push_back(kept.size() - 1);
+        if (kept.size() < 4 || kept.compare(kept.size() - 4, 4, "/../") != 0)
+            continue;
+        // The "/" in front of ".." separates too: one inside quotes would have kept them open.
+        const std::size_t head = kept.size() - 4;
+        separators.resize(separators.size() - 2);
+        kept.resize(head == 0 || separators.empty() ? 0 : separators.back() + 1);
+        scanner.Reset();
     }
     return kept;
 }
 
+// The first "//" whose slashes separate segments, or npos.
+std::size_t FindMarker(const std::string& text) {
+    if (text.find("//") == std::string::npos)
+        return std::string::npos;
+    for (std::size_t separator = FindSeparator(text); separator != std::string::npos;
+         separator = FindSeparator(text, separator + 1)) {
+        if (separator + 1 < text.size() && text[separator + 1] == '/')
+            return separator;
+    }
+    return std::string::npos;
+}
+
+// Makes each run of separators one.
 std::string CollapseSlashes(const std::string& text) {
     std::string collapsed;
     collapsed.reserve(text.size());
+    SeparatorScanner scanner;
+    bool afterSeparator = false;
     for (char c : text) {
-        if (c != '/' || collapsed.empty() || collapsed.back() != '/')
+        const bool separator = scanner.Feed(c);
+        if (!separator || !afterSeparator)
             collapsed.push_back(c);
+        afterSeparator = separator;
     }
     return collapsed;
 }
@@ -95,7 +125,7 @@ std::string TTreskel::ExpandPath(const std::string& path) {
 
     std::string expanded = ResolveParentSteps(joined);
 
-    auto marker = expanded.find("//");
+    auto marker = FindMarker(expanded);
     if (marker != std::string::npos) {
         FCurrentPath = expanded.substr(0, marker);
         // A context never rests on an attribute: it moves to the attribute's owner.
@@ -105,7 +135,8 @@ std::string TTreskel::ExpandPath(const std::string& path) {
         expanded = CollapseSlashes(expanded);
     }
 
-    if (expanded.size() > 1 && expanded.back() == '/')
+    if (expanded.size() > 1 && expanded.back() == '/' &&
+        FindLastSeparator(expanded) == expanded.size() - 1)
         expanded.pop_back();
     return expanded;
 }

@@ -64,6 +64,10 @@ void TTreskel::SetValue(const std::string& path, const Variant& value) {
     guard::Switched(FRaiseErrors, [&] {
         ClearNodeLists();
         const std::string expanded = ExpandPath(path);
+        // Without creation the whole path must resolve, the attribute too: a forced lookup
+        // that may not create fails for anything missing.
+        if (!FCreateMissing && !ForceNode(expanded))
+            return;
         const std::string last = LastSegment(expanded);
         if (last.empty() || last.front() != '@') {
             if (XmlNode node = ForceNode(expanded))

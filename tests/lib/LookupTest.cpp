@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace treskel {
 namespace {
 
@@ -47,6 +49,26 @@ TEST_F(LookupTest, FindNodeResolvesPaths) {
         {"/Family/ /My", kNoNode, "", ""},
         {"/xml", kProcessingInstructionNode, "xml", ""},
         {"/xml/@standalone", kAttributeNode, "standalone", "yes"},
+        // Predicates: the first child of the name whose attribute, or whose child element's
+        // text, has the value; they combine with indexes and attribute steps.
+        {"/Family/My/Child[@Age='15']", kElementNode, "Child", "Mickey Mouse"},
+        {"/Family/My/Child[@Age=\"14\"]", kElementNode, "Child", "Donald Duck"},
+        {"/Family/My/Child[@Age='15']/@Age", kAttributeNode, "Age", "15"},
+        {"/Family/My/ Child [@Age='15'] ", kElementNode, "Child", "Mickey Mouse"},
+        {"/Family/My/Child[@Age='99']", kNoNode, "", ""},
+        {"/Family/My/Child[@Sex='15']", kNoNode, "", ""},
+        {"/Family/My/Child[@Age='']", kNoNode, "", ""},
+        {"/Family/My/Wife[@Age='23']", kElementNode, "Wife", "Cat"},
+        {"/Family/Uncle[@Sex='Male']/Wife", kElementNode, "Wife", "Brisa"},
+        {"/Family[Father='Orvald']/Mother", kElementNode, "Mother", "Sunnet"},
+        {"/Family[Father='orvald']/Mother", kNoNode, "", ""},
+        // Any child of that name may carry the text, not only the first.
+        {"/Family/My[Child='Donald Duck']/Child[1]", kElementNode, "Child", "Mickey Mouse"},
+        {"/Family/My[Child='Donald Duck']/Child[@Age='14']", kElementNode, "Child", "Donald Duck"},
+        // An element with element children has no text to match.
+        {"/Family[My='']", kNoNode, "", ""},
+        {"/Family/My[@Name='Mouse']/Wife/@Age", kAttributeNode, "Age", "23"},
+        {"/xml[@version='1.0']/@encoding", kAttributeNode, "encoding", "UTF-8"},
     };
     for (const FoundCase& c : cases) {
         SCOPED_TRACE(c.path);
@@ -88,6 +110,88 @@ TEST_F(LookupTest, ForceNodeFindsWhatExistsAndCreatesWhatIsMissing) {
     EXPECT_EQ(son.Parent().Parent().LastChild(), son.Parent());
 }
 
+std::size_t CountElements(const XmlNode& node) {
+    std::size_t count = node.Kind() == kElementNode ? 1 : 0;
+    for (XmlNode child = node.FirstChild(); child; child = child.NextSibling())
+        count += CountElements(child);
+    return count;
+}
+
+// A forced path writes to the first match of a predicate; with none, it appends an element that
+// carries the predicate's attribute or child element, and creates the rest below it. Each write
+// is made twice: the second finds what the first created.
+TEST_F(LookupTest, ForcedPredicatesWriteToTheFirstMatchOrAppendOne) {
+    struct Case {
+        std::string path;
+        std::string value;
+        std::string node; // the element the predicate addresses, as GetNodePath writes it
+        std::string xml;  // that element afterwards
+        std::size_t created;
+    };
+    const Case cases[] = {
+        {"/Family/My/Child[@Age='15']/@Name", "Mickey", "/Family/My/Child[1]",
+         "<Child Age=\"15\" Name=\"Mickey\">Mickey Mouse</Child>", 0},
+        {"/Family/My[Wife='Cat']/@Age", "26", "/Family/My", "", 0},
+        {"/Family/My/Child[@Age='7']", "Nemo", "/Family/My/Child[3]",
+         "<Child Age=\"7\">Nemo</Child>", 1},
+        {"/Family/My/Child[@Age=\"7\"]/@Name", "Nemo", "/Family/My/Child[3]",
+         "<Child Age=\"7\" Name=\"Nemo\" />", 1},
+        {"/Family/Aunt[Name='Ada']/Child[@Age='3']/@Name", "Bo", "/Family/Aunt",
+         "<Aunt>\n\t\t<Name>Ada</Name>\n\t\t<Child Age=\"3\" Name=\"Bo\" />\n\t</Aunt>", 3},
+        // An empty value matches only an empty attribute, and one is created.
+        {"/Family/Uncle/Wife[@Age='']", "Brisa", "/Family/Uncle/Wife[1]",
+         "<Wife Age=\"\">Brisa</Wife>", 1},
+        {"/Family/Uncle/Son[Toy='']/@Age", "3", "/Family/Uncle/Son",
+         "<Son Age=\"3\">\n\t\t\t<Toy></Toy>\n\t\t</Son>", 2},
+        // With indexes and context steps.
+        {"/Family/My/Child[2]/Toy[@kind='ball']", "red", "/Family/My/Child[2]/Toy",
+         "<Toy kind=\"ball\">red</Toy>", 1},
+        {"/Family/My//Child[@Age='15']/../Child[@Age='8']", "Nina", "/Family/My/Child[3]",
+         "<Child Age=\"8\">Nina</Child>", 1},
+        // "/", "//" and ".." inside the quotes are part of the value.
+        {"/Family/Link[@href='http://a/b/../c//d']/@title", "t", "/Family/Link",
+         "<Link href=\"http://a/b/../c//d\" title=\"t\" />", 1},
+        {"/Family/Link[@href='..']", "up", "/Family/Link", "<Link href=\"..\">up</Link>", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        treskel.LoadFromFile(test::FamilyFile());
+        const std::size_t before = CountElements(treskel.FindNode("/"));
+        for (int time = 0; time < 2; ++time) {
+            treskel.SetValue(c.path, c.value);
+            EXPECT_EQ(CountElements(treskel.FindNode("/")), before + c.created);
+        }
+        EXPECT_EQ(treskel.GetValueStr(c.path), c.value);
+        const XmlNode written = treskel.FindNode(treskel.ExpandPath(c.path));
+        EXPECT_EQ(treskel.ExpandPath(treskel.GetNodePath(written)).rfind(c.node, 0), 0u);
+        if (!c.xml.empty()) {
+            EXPECT_EQ(treskel.GetNodeXML(c.node), c.xml);
+        }
+    }
+}
+
+// The first match is the first in document order among the children of that name, also on a
+// node wide enough for the lookup to index its children, and after removals.
+TEST_F(LookupTest, PredicatesFindTheFirstMatchAmongManySiblings) {
+    std::string xml = "<r>";
+    for (int i = 0; i < 200; ++i)
+        xml += "<item id=\"" + std::to_string(i % 100) + "\"/><other id=\"" + std::to_string(i) +
+               "\"/>";
+    xml += "</r>";
+    // The lookup looks at the first 32 children one by one, then indexes the rest.
+    for (int id : {0, 15, 16, 31, 32, 99}) {
+        SCOPED_TRACE(id);
+        treskel.LoadFromXML(xml);
+        const std::string path = "/r/item[@id='" + std::to_string(id) + "']";
+        EXPECT_EQ(treskel.FindNode(path), treskel.FindNode("/r/item[" + std::to_string(id) + "]"));
+        treskel.EraseNode(path);
+        EXPECT_EQ(treskel.FindNode(path),
+                  treskel.FindNode("/r/item[" + std::to_string(id + 99) + "]"));
+    }
+    EXPECT_EQ(treskel.FindNode("/r/other[@id='150']"), treskel.FindNode("/r/other[150]"));
+    EXPECT_FALSE(treskel.FindNode("/r/item[@id='100']"));
+}
+
 TEST_F(LookupTest, NegativeIndexCreatesNothing) {
     EXPECT_FALSE(treskel.ForceNode("/Family/My/Child[-1]"));
     EXPECT_EQ(ChildCount("/Family/My"), 4u);
@@ -118,30 +222,115 @@ TEST_F(LookupTest, FailuresAreSilentUnlessErrorsAreRaised) {
     EXPECT_FALSE(treskel.FindNode("/Family/Nobody"));
     EXPECT_FALSE(treskel.ForceNode("/@Age")); // no attributes on the document node
 
+    // With errors raised, a path that does not resolve is a LookupError naming the path that was
+    // looked up (expanded); what the document layer refuses on the way is a PathError.
     treskel.SetRaiseErrors(true);
-    try {
-        treskel.FindNode("/Family/Nobody");
-        FAIL() << "expected an error";
-    } catch (const Exception& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "讀取 XML Node \"/Family/Nobody\" 時發生錯誤: \rNode 不存在.");
-    }
-    try {
-        treskel.GetNode("/NewRoot");
-        FAIL() << "expected an error";
-    } catch (const Exception& error) {
-        std::string message = error.what();
-        EXPECT_EQ(message.rfind("讀取 XML Node \"/NewRoot\" 時發生錯誤: \r", 0), 0u) << message;
-        EXPECT_NE(message.find("one root element"), std::string::npos) << message;
+    struct Case {
+        std::function<void()> call;
+        std::string path;
+        std::string reason; // "" for a refusal of the document layer
+    };
+    const Case cases[] = {
+        {[&] { treskel.FindNode("/Family/Nobody"); }, "/Family/Nobody", "Node 不存在."},
+        {[&] { treskel.GetValue("/Family//Nobody/@Age"); }, "/Family/Nobody/@Age", "Node 不存在."},
+        {[&] { treskel.GetNode("My/Child[-1]"); }, "/Family/My/Child[-1]", "Node 不存在."},
+        {[&] { treskel.GetNodeList("Uncle/Son"); }, "/Family/Uncle/Son", "Node 不存在."},
+        {[&] { treskel.GetNode("/NewRoot"); }, "/NewRoot", ""},
+        {[&] { treskel.SetValue("/Family/bad name", 1); }, "/Family/bad name", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        try {
+            c.call();
+            ADD_FAILURE() << "expected an error";
+        } catch (const PathError& error) {
+            const std::string message = error.what();
+            EXPECT_EQ(message.rfind("讀取 XML Node \"" + c.path + "\" 時發生錯誤: \r", 0), 0u)
+                << message;
+            EXPECT_EQ(error.Path(), c.path);
+            EXPECT_EQ(dynamic_cast<const LookupError*>(&error) != nullptr, !c.reason.empty());
+            EXPECT_EQ(dynamic_cast<const InvalidPathError*>(&error), nullptr);
+            if (!c.reason.empty()) {
+                EXPECT_EQ(error.Reason(), c.reason);
+            } else {
+                EXPECT_FALSE(error.Reason().empty());
+            }
+        }
     }
     // A blank segment is not an error, even now.
     EXPECT_NO_THROW(EXPECT_FALSE(treskel.FindNode("/Family/ /My")));
 }
 
-// Bracket text that is not a whole number makes the whole path invalid: no lookup reads or
-// creates anything, also through the segments before the one at fault, and with errors raised
-// the message names the segment and what is wrong with it.
-TEST_F(LookupTest, IndexesThatAreNotWholeNumbersAreRefusedAndCreateNothing) {
+// With CreateMissing off, every write to a path that does not resolve creates nothing: silently
+// while errors are not raised, with a LookupError naming the path when they are. Paths that
+// resolve are written as before; with CreateMissing on (the default) the missing ones are made.
+TEST_F(LookupTest, WithoutCreateMissingWritesOnlyWhereSomethingExists) {
+    using Write = std::function<void(TTreskel&, const std::string&)>;
+    const std::pair<const char*, Write> writes[] = {
+        {"SetValue", [](TTreskel& t, const std::string& path) { t.SetValue(path, "v"); }},
+        {"SetNodeEmpty", [](TTreskel& t, const std::string& path) { t.SetNodeEmpty(path); }},
+        {"PasteXML", [](TTreskel& t, const std::string& path) { t.PasteXML(path, "<x>t</x>"); }},
+        {"AssignNode",
+         [](TTreskel& t, const std::string& path) {
+             t.AssignNode(t.FindNode("/Family/Father"), path);
+         }},
+        {"GetNode", [](TTreskel& t, const std::string& path) { t.GetNode(path); }},
+    };
+    struct Case {
+        std::string path;
+        bool resolves;
+    };
+    const Case cases[] = {
+        {"/Family/Aunt/@Age", false},
+        {"/Family/My/@Height", false},
+        {"/Family/My/Child[5]", false},
+        {"/Family/My/Child[@Age='99']/@Name", false},
+        {"/Family//My[Wife='Dog']", false},
+        {"/Family/My/@xmlns:p", false},
+        {"/Family/My/Child[@Age='15']", true},
+        {"/Family/My/@Age", true},
+        {"/Family//Father", true},
+    };
+    for (const auto& [name, write] : writes) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(name) + " " + c.path);
+            for (bool raise : {false, true}) {
+                treskel.LoadFromFile(test::FamilyFile());
+                treskel.SetRaiseErrors(raise);
+                treskel.SetCreateMissing(false);
+                const std::string before = treskel.Document().SaveToXML();
+                const std::string expanded = treskel.ExpandPath(c.path);
+                if (c.resolves || !raise) {
+                    EXPECT_NO_THROW(write(treskel, c.path));
+                } else {
+                    try {
+                        write(treskel, c.path);
+                        ADD_FAILURE() << "expected a LookupError";
+                    } catch (const LookupError& error) {
+                        EXPECT_EQ(error.Path(), expanded);
+                    }
+                }
+                if (!c.resolves) {
+                    EXPECT_EQ(treskel.Document().SaveToXML(), before);
+                }
+                EXPECT_FALSE(treskel.CreateMissing());
+            }
+            if (!c.resolves) {
+                treskel.LoadFromFile(test::FamilyFile());
+                treskel.SetRaiseErrors(false);
+                treskel.SetCreateMissing(true);
+                const std::string before = treskel.Document().SaveToXML();
+                write(treskel, c.path);
+                EXPECT_NE(treskel.Document().SaveToXML(), before);
+            }
+        }
+    }
+}
+
+// Bracket text that is neither a whole number nor one well-formed predicate makes the whole path
+// invalid: no lookup reads or creates anything, also through the segments before the one at
+// fault, and with errors raised the message names the path, the segment and what is wrong.
+TEST_F(LookupTest, MalformedIndexesAndPredicatesAreRefusedAndCreateNothing) {
     struct Case {
         std::string path;
         std::string reason;
@@ -151,8 +340,6 @@ TEST_F(LookupTest, IndexesThatAreNotWholeNumbersAreRefusedAndCreateNothing) {
         {"/Family/My/Child[1.9]", "\"Child[1.9]\": the index \"1.9\" is not a whole number"},
         {"/Family/My/Child[last()]",
          "\"Child[last()]\": the index \"last()\" is not a whole number"},
-        {"/Family/My/Child[@name=\"x\"]",
-         "\"Child[@name=\"x\"]\": the index \"@name=\"x\"\" is not a whole number"},
         {"/Family/My/Child[0x1]", "\"Child[0x1]\": the index \"0x1\" is not a whole number"},
         {"/Family/My/Child[+-1]", "\"Child[+-1]\": the index \"+-1\" is not a whole number"},
         {"/Family/My/Child[2147483648]",
@@ -173,6 +360,56 @@ TEST_F(LookupTest, IndexesThatAreNotWholeNumbersAreRefusedAndCreateNothing) {
         {"/Family/Aunt[one]/Son", "\"Aunt[one]\": the index \"one\" is not a whole number"},
         // Every segment counts, also one after a blank segment that ends a forced walk.
         {"/Family/ /Child[x]", "\"Child[x]\": the index \"x\" is not a whole number"},
+        // Predicates: exactly [@name='value'], [@name="value"] or [name='value'].
+        {"/Family/My/Child[@Age='7'", "\"Child[@Age='7'\": \"[\" is not closed"},
+        {"/Family/My/Child[@Age='7]", "\"Child[@Age='7]\": the quote ' that opens the value is "
+                                      "not closed"},
+        {"/Family/My/Child[@Age=\"7]/x", "\"Child[@Age=\"7]/x\": the quote \" that opens the "
+                                         "value is not closed"},
+        {"/Family/My/Child[@Age='it's']", "\"Child[@Age='it's']\": the value holds a quote; a "
+                                          "value in a path can hold neither ' nor \""},
+        {"/Family/My/Child[@Age='a\"b']", "\"Child[@Age='a\"b']\": the value holds a quote; a "
+                                          "value in a path can hold neither ' nor \""},
+        {"/Family/My/Child[@Age=\"a'b\"]", "\"Child[@Age=\"a'b\"]\": the value holds a quote; a "
+                                           "value in a path can hold neither ' nor \""},
+        {"/Family/My/Child[@Age = '7']", "\"Child[@Age = '7']\": blanks stand around \"=\""},
+        {"/Family/My/Child[@Age ='7']", "\"Child[@Age ='7']\": blanks stand around \"=\""},
+        {"/Family/My/Child[Wife= 'Cat']", "\"Child[Wife= 'Cat']\": blanks stand around \"=\""},
+        {"/Family/My/Child[@Age=' 7']", "\"Child[@Age=' 7']\": the value \" 7\" starts or ends "
+                                        "with a blank"},
+        {"/Family/My/Child[@Age='7 ']", "\"Child[@Age='7 ']\": the value \"7 \" starts or ends "
+                                        "with a blank"},
+        {"/Family/My/Child[@Age='7' ]", "\"Child[@Age='7' ]\": blanks stand around the value"},
+        {"/Family/My/Child[ @Age='7']", "\"Child[ @Age='7']\": blanks stand between \"[\" and "
+                                        "the predicate"},
+        {"/Family/My/Child[@Age='7'x]", "\"Child[@Age='7'x]\": \"x\" stands between the value "
+                                        "and \"]\""},
+        {"/Family/My/Child[@Age=7]", "\"Child[@Age=7]\": the value must stand in quotes, '...' "
+                                     "or \"...\""},
+        {"/Family/My/Child[@Age]", "\"Child[@Age]\": the predicate gives no value: write "
+                                   "[@Age='value']"},
+        {"/Family/My/[@Age='7']", "\"[@Age='7']\": the predicate follows no element name"},
+        {"/Family/My/Child[@='7']", "\"Child[@='7']\": the predicate names no attribute"},
+        {"/Family/My/Child[='7']", "\"Child[='7']\": the predicate names no child element"},
+        {"/Family/My/Child[@1st='7']", "\"Child[@1st='7']\": the attribute name \"1st\" is not "
+                                       "an XML name"},
+        {"/Family/My/Child[a+b='7']", "\"Child[a+b='7']\": the child element name \"a+b\" is "
+                                      "not an XML name"},
+        {"/Family/My/Child[@Age='7']x", "\"Child[@Age='7']x\": \"x\" follows the predicate"},
+        // One predicate per segment, and no index beside it.
+        {"/Family/My/Child[@Age='15'][1]", "\"Child[@Age='15'][1]\": a predicate stands alone "
+                                           "in its segment: no index or second predicate beside "
+                                           "it"},
+        {"/Family/My/Child[1][@Age='15']", "\"Child[1][@Age='15']\": a predicate stands alone "
+                                           "in its segment: no index or second predicate beside "
+                                           "it"},
+        {"/Family/My/Child[@Age='15'][@Name='x']",
+         "\"Child[@Age='15'][@Name='x']\": a predicate stands alone in its segment: no index or "
+         "second predicate beside it"},
+        {"/Family/My/@Age[@x='1']", "\"@Age[@x='1']\": a predicate selects elements, not "
+                                    "attributes"},
+        // Outside the quotes "/" separates segments, also inside the brackets.
+        {"/Family/Aunt/Son[@Age='1'/x", "\"Son[@Age='1'\": \"[\" is not closed"},
     };
     const std::string before = treskel.Document().SaveToXML();
     for (const Case& c : cases) {
@@ -191,6 +428,8 @@ TEST_F(LookupTest, IndexesThatAreNotWholeNumbersAreRefusedAndCreateNothing) {
                 ADD_FAILURE() << "expected an error, force " << force;
             } catch (const InvalidPathError& error) {
                 EXPECT_EQ(std::string(error.what()), message);
+                EXPECT_EQ(error.Path(), c.path);
+                EXPECT_EQ(error.Reason(), c.reason);
             }
         }
         EXPECT_EQ(treskel.Document().SaveToXML(), before);

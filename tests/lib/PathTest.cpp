@@ -41,6 +41,17 @@ TEST(ExpandPath, ExpandsAgainstTheContextAndMovesIt) {
         {"/a", "x/.../y", "/a/x/.../y", "/a"},
         {"", "/Family/Father", "/Family/Father", ""},
         {"/家族", "我的//@名字", "/家族/我的/@名字", "/家族/我的"},
+        // Inside the quotes of a predicate "/", "//" and "/../" are the value's own.
+        {"", "/r/i[@u='a//b']/x", "/r/i[@u='a//b']/x", ""},
+        {"", "/r/i[@u='a/../b']", "/r/i[@u='a/../b']", ""},
+        {"", "/r/i[u=\"/x/\"]/../j", "/r/j", ""},
+        {"", "/r/i[@u='a//b']//x", "/r/i[@u='a//b']/x", "/r/i[@u='a//b']"},
+        {"/r/i[@u='/../']", "x//@y", "/r/i[@u='/../']/x/@y", "/r/i[@u='/../']/x"},
+        {"/r/i[@u='/']", "../j[@v='//']//", "/r/j[@v='//']", "/r/j[@v='//']"},
+        {"/r", "i[@u='a/']/", "/r/i[@u='a/']", "/r"},
+        {"/r", "i[@u='a/", "/r/i[@u='a/", "/r"},
+        // Outside brackets quotes are plain characters.
+        {"", "/r/a'b//c'", "/r/a'b/c'", "/r/a'b"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.context) + " + " + c.path);
@@ -119,6 +130,10 @@ TEST(PathText, LastSegmentAndParentPath) {
         {"Family", "Family", ""},
         {"", "", ""},
         {"/Family//My", "My", "/Family//"},
+        {"/r/i[@u='a/b']", "i[@u='a/b']", "/r"},
+        {"/r/i[@u='a/b']/@v", "@v", "/r/i[@u='a/b']"},
+        {"/r[x=\"/\"]", "r[x=\"/\"]", "/"},
+        {"i[@u='/']", "i[@u='/']", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

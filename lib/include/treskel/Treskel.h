@@ -104,6 +104,8 @@ public:
     const std::string& CurrentPath() const { return FCurrentPath; }
     bool RaiseErrors() const { return FRaiseErrors; }
     void SetRaiseErrors(bool on) { FRaiseErrors = on; }
+    bool CreateMissing() const { return FCreateMissing; }
+    void SetCreateMissing(bool on) { FCreateMissing = on; }
     bool HasNodeListCache() const { return FNodeLists != nullptr; }
 
     // The document itself, for callers that work with the document layer directly.
@@ -122,6 +124,7 @@ private:
     std::string FCurrentPath;
     std::unique_ptr<NodeListCache> FNodeLists;
     bool FRaiseErrors = false;
+    bool FCreateMissing = true;
 };
 
 class TTreskelNodeList {
