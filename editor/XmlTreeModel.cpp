@@ -186,6 +186,9 @@ int TXmlTreeModel::RowOfNode(const Item& parent, const XmlNode& node) {
 QModelIndex TXmlTreeModel::IndexOfPath(const std::string& path) {
     if (Stale() || path.size() < 2 || path.front() != '/')
         return {};
+    // No item is written with a predicate: the item is the one of the node it finds.
+    if (PathHoldsPredicate(path))
+        return IndexOfNode(FTreskel.FindNode(path));
     Item* item = FTop.get();
     for (std::size_t start = 1;;) {
         const std::size_t end = std::min(path.find('/', start), path.size());

@@ -35,8 +35,9 @@ public:
     // The node an item stands for; none for an invalid index or once the document changed.
     XmlNode Node(const QModelIndex& index) const;
     // The item whose absolute path is path, written exactly as node lists write item paths
-    // ("/Family/My/Child[1]/@Age"); the items on the way are fetched as far as needed.
-    // Invalid when there is no such item ("/" itself included: the caller matches the
+    // ("/Family/My/Child[1]/@Age"), or, for a path with a predicate, the item of the node the
+    // path finds ("/Family/My/Child[@Age='15']"); the items on the way are fetched as far as
+    // needed. Invalid when there is no such item ("/" itself included: the caller matches the
     // top-level item).
     QModelIndex IndexOfPath(const std::string& path);
     // The item that stands for node (an element, instruction, attribute or the document

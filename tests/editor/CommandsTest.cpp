@@ -41,6 +41,24 @@ private slots:
             << "/Family/Aunt/@Age"
             << "40" << QStringList{"Family", "Aunt", "@Age = '40'"} << "/Family/Aunt/@Age" << true
             << "Aunt";
+        // A predicate goes to the first match, or creates one; the field then shows the path
+        // with indexes.
+        QTest::newRow("predicate that matches")
+            << "/Family/My/Child[@Age='15']"
+            << "x" << QStringList{"Family", "My", "Child[1] = 'Mickey Mouse'"}
+            << "/Family/My/Child[1]" << false << "Uncle";
+        QTest::newRow("predicate on a child's text")
+            << "/Family/My[Wife='Cat']/@Age"
+            << "x" << QStringList{"Family", "My", "@Age = '25'"} << "/Family/My/@Age" << false
+            << "Uncle";
+        QTest::newRow("predicate that creates")
+            << "/Family/My/Child[@Age=\"7\"]"
+            << "Nemo" << QStringList{"Family", "My", "Child[3] = 'Nemo'"} << "/Family/My/Child[3]"
+            << true << "Uncle";
+        QTest::newRow("predicate with slashes in its value")
+            << "/Family/Link[@href='a//b/../c']/@title"
+            << "t" << QStringList{"Family", "Link", "@title = 't'"} << "/Family/Link/@title" << true
+            << "Link";
     }
     void enterInThePathField() {
         QFETCH(QString, path);
@@ -260,6 +278,12 @@ private slots:
             << "/Family/My/Child[abc]"
             << "x"
             << "讀取 XML Node \"/Family/My/Child[abc]\" 時發生錯誤: \n" + invalidIndex << "/";
+        QTest::newRow("path: predicate with blanks around =")
+            << "path"
+            << "/Family/My/Child[@Age = '7']"
+            << "x"
+            << "\"Child[@Age = '7']\": blanks stand around \"=\""
+            << "/";
         QTest::newRow("path: second root element") << "path"
                                                    << "/Aunt"
                                                    << "x"
