@@ -6,19 +6,10 @@
 
 namespace treskel {
 
-std::string_view TrimmedView(std::string_view text) {
-    while (!text.empty() && IsPathBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsPathBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 std::size_t FindSeparator(std::string_view path, std::size_t from) {
-    // Up to the next "/", a segment without a bracket holds no quotes that count.
+    // Without a quote in the segment up to the next "/", that "/" separates.
     const std::size_t slash = path.find('/', from);
-    if (slash == std::string_view::npos ||
-        path.substr(from, slash - from).find('[') == std::string_view::npos)
+    if (slash == std::string_view::npos || !HoldsQuote(path.substr(from, slash - from)))
         return slash;
     SeparatorScanner scanner;
     for (std::size_t position = from; position < path.size(); ++position) {
@@ -29,9 +20,7 @@ std::size_t FindSeparator(std::string_view path, std::size_t from) {
 }
 
 std::size_t FindLastSeparator(std::string_view path) {
-    // Quotes make a "/" part of a value only inside brackets; without brackets the last "/" is
-    // the last separator.
-    if (path.find('[') == std::string_view::npos)
+    if (!HoldsQuote(path))
         return path.rfind('/');
     SeparatorScanner scanner;
     std::size_t last = std::string_view::npos;
@@ -46,7 +35,10 @@ MalformedSegment::MalformedSegment(std::string_view segment, const std::string& 
     : Exception(Quoted(segment) + ": " + reason) {}
 
 std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted.append(1, '"').append(text).append(1, '"');
+    return quoted;
 }
 
 bool PathHoldsPredicate(std::string_view path) {

@@ -27,7 +27,13 @@ inline bool IsPathBlank(char c) {
     return static_cast<unsigned char>(c) <= 32;
 }
 
-std::string_view TrimmedView(std::string_view text);
+inline std::string_view TrimmedView(std::string_view text) {
+    while (!text.empty() && IsPathBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsPathBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
 
 // Tells, character by character from the start of a path or of a segment, which "/" separate
 // segments: every one but those between the quotes of a predicate ("[@url='a/b']"), which
@@ -64,6 +70,16 @@ private:
     char quote_ = 0;
 };
 
+// Whether text holds a quote of either kind: without one, every "/" is a separator.
+inline bool HoldsQuote(std::string_view text) {
+    // A plain loop: paths are short, and two searches cost more than one pass.
+    for (char c : text) {
+        if (c == '\'' || c == '"')
+            return true;
+    }
+    return false;
+}
+
 // The first separator at or after from, which must start a segment (or be 0); npos when none.
 std::size_t FindSeparator(std::string_view path, std::size_t from = 0);
 // The last separator of the path; npos when none.
@@ -82,9 +98,13 @@ std::string Quoted(std::string_view text);
 // Whether a segment's brackets hold a predicate rather than an index: after its first "[" it
 // holds "@", "=" or a quote, none of which an XML name or an index can hold.
 inline bool HoldsPredicate(std::string_view segment) {
-    const auto open = segment.find('[');
-    return open != std::string_view::npos &&
-           segment.find_first_of("@='\"", open) != std::string_view::npos;
+    bool bracket = false;
+    for (char c : segment) {
+        bracket = bracket || c == '[';
+        if (bracket && (c == '@' || c == '=' || c == '\'' || c == '"'))
+            return true;
+    }
+    return false;
 }
 
 // Whether any segment of a path holds a predicate.

@@ -97,7 +97,8 @@ bool HasIndexSuffix(std::string_view text) {
 // and leaving the "/" inside the quotes of a predicate to its value.
 class SegmentReader {
 public:
-    explicit SegmentReader(std::string_view path) : path_(path) {}
+    // quoted: whether the path holds a quote (HoldsQuote); without one, every "/" separates.
+    SegmentReader(std::string_view path, bool quoted) : path_(path), quoted_(quoted) {}
     bool AtEnd() const { return position_ >= path_.size(); }
     std::string_view Next() {
         position_ = path_.find_first_not_of('/', position_);
@@ -105,7 +106,7 @@ public:
             position_ = path_.size();
             return {};
         }
-        auto end = FindSeparator(path_, position_);
+        auto end = quoted_ ? FindSeparator(path_, position_) : path_.find('/', position_);
         if (end == std::string::npos)
             end = path_.size();
         std::string_view segment = path_.substr(position_, end - position_);
@@ -115,17 +116,32 @@ public:
 
 private:
     std::string_view path_;
+    bool quoted_;
     std::size_t position_ = 0;
 };
 
 // Checks every segment before a walk reads or creates anything, so that an invalid path
 // changes nothing, also through the segments before the one at fault.
-void RequireValidPath(std::string_view path) {
-    // Only brackets can make a segment invalid.
-    if (FindBracket(path) == std::string_view::npos)
+void RequireValidPath(std::string_view path, bool quoted) {
+    // Only the segments that hold a bracket need a look. Without quotes, the "/" on either side
+    // of a bracket bound its segment.
+    if (!quoted) {
+        for (auto bracket = FindBracket(path); bracket != std::string_view::npos;) {
+            auto start = path.rfind('/', bracket);
+            start = start == std::string_view::npos ? 0 : start + 1;
+            auto end = path.find('/', bracket);
+            if (end == std::string_view::npos)
+                end = path.size();
+            RequireValidSegment(TrimmedView(path.substr(start, end - start)));
+            bracket = FindBracket(path, end);
+        }
         return;
-    for (SegmentReader segments(path); !segments.AtEnd();)
-        RequireValidSegment(TrimmedView(segments.Next()));
+    }
+    for (SegmentReader segments(path, quoted); !segments.AtEnd();) {
+        const std::string_view segment = segments.Next();
+        if (FindBracket(segment) != std::string_view::npos)
+            RequireValidSegment(TrimmedView(segment));
+    }
 }
 
 XmlNode ResolveAttribute(XmlNode& current, std::string name, bool force) {
@@ -229,13 +245,13 @@ XmlNode ForceElement(XmlNode& current, const std::string& segment) {
 bool Satisfies(const XmlNode& candidate, const PredicateSegment& predicate) {
     if (predicate.onAttribute) {
         const XmlNode attribute = candidate.AttributeNamed(predicate.name);
-        return attribute && attribute.Text() == predicate.value;
+        return attribute && attribute.TextIs(predicate.value);
     }
     return static_cast<bool>(candidate.FindChildNamed(predicate.name, [&](const XmlNode& child) {
         if (child.Kind() != kElementNode)
             return false;
         if (child.IsTextElement())
-            return child.Text() == predicate.value;
+            return child.TextIs(predicate.value);
         return predicate.value.empty() && !child.HasChildNodes();
     }));
 }
@@ -260,12 +276,13 @@ XmlNode ForceByPredicate(XmlNode& current, const PredicateSegment& predicate) {
     return created;
 }
 
-// One step of a walk from current. A forced step (force) reads segments as a forced lookup
-// does, and creates what is missing only when create is true as well.
-XmlNode Step(XmlNode& current, const std::string& segment, bool force, bool create) {
+// One step of a walk from current, on a path that RequireValidPath accepted, and that holds a
+// quote when quoted is true (a valid predicate has one). A forced step (force) reads segments as
+// a forced lookup does, and creates what is missing only when create is true as well.
+XmlNode Step(XmlNode& current, const std::string& segment, bool quoted, bool force, bool create) {
     if (segment.front() == '@')
         return ResolveAttribute(current, segment.substr(1), create);
-    if (HoldsPredicate(segment)) {
+    if (quoted && HoldsPredicate(segment)) {
         const PredicateSegment predicate = ReadPredicateSegment(segment);
         return create ? ForceByPredicate(current, predicate) : FindByPredicate(current, predicate);
     }
@@ -285,11 +302,12 @@ XmlNode TTreskel::Lookup(const std::string& path, bool force) {
     if (path == "/")
         return documentNode;
     const bool create = force && FCreateMissing;
+    const bool quoted = HoldsQuote(path);
     try {
-        RequireValidPath(path);
+        RequireValidPath(path, quoted);
         XmlNode current = documentNode;
         XmlNode found = documentNode;
-        SegmentReader segments(path);
+        SegmentReader segments(path, quoted);
         while (!segments.AtEnd() && current) {
             std::string segment = Trimmed(segments.Next());
             if (segment.empty()) {
@@ -298,7 +316,7 @@ XmlNode TTreskel::Lookup(const std::string& path, bool force) {
                     return {};
                 break;
             }
-            found = Step(current, segment, force, create);
+            found = Step(current, segment, quoted, force, create);
             current = found;
         }
         if (!found)
@@ -324,16 +342,17 @@ int TTreskel::ForcedKind(const std::string& path) {
     XmlNode current = FDocument->DocumentNode();
     if (path == "/")
         return kDocumentNode;
+    const bool quoted = HoldsQuote(path);
     try {
-        RequireValidPath(path);
+        RequireValidPath(path, quoted);
         int kind = kDocumentNode;
-        SegmentReader segments(path);
+        SegmentReader segments(path, quoted);
         while (!segments.AtEnd()) {
             std::string segment = Trimmed(segments.Next());
             if (segment.empty())
                 break; // a forced lookup ignores the rest
             if (current)
-                current = Step(current, segment, true, false);
+                current = Step(current, segment, quoted, true, false);
             // Past the nodes that exist, each segment would be created.
             kind = current                  ? current.Kind()
                    : segment.front() == '@' ? kAttributeNode

@@ -64,31 +64,44 @@ namespace {
 // the root vanishes together with the leading "/". Done in one pass: after a removal, the next
 // leftmost step can only start at the end of what was kept, so a stack-like scan finds the
 // same steps in the same order as repeated searching would.
-std::string ResolveParentSteps(const std::string& text) {
+//
+// This routine and the two after it take quoted, whether the text holds a quote (HoldsQuote):
+// without one every "/" separates and plain searches serve; with one, a "/" in the value of a
+// predicate must not be taken for a separator.
+std::string ResolveParentSteps(const std::string& text, bool quoted) {
     std::string kept;
     kept.reserve(text.size());
-    std::vector<std::size_t> separators; // where the separators of kept stand
+    std::vector<std::size_t> separators;
     SeparatorScanner scanner;
     for (char c : text) {
         kept.push_back(c);
-        if (!scanner.Feed(c))
+        if (quoted ? !scanner.Feed(c) : c != '/')
             continue;
-        separators.push_back(kept.size() - 1);
+        if (quoted) // the separators of kept, noted as they come
+            separators.push_back(kept.size() - 1);
         if (kept.size() < 4 || kept.compare(kept.size() - 4, 4, "/../") != 0)
             continue;
         // The "/" in front of ".." separates too: one inside quotes would have kept them open.
         const std::size_t head = kept.size() - 4;
-        separators.resize(separators.size() - 2);
-        kept.resize(head == 0 || separators.empty() ? 0 : separators.back() + 1);
+        std::size_t previous = std::string::npos; // the separator in front of the segment
+        if (quoted) {
+            separators.resize(separators.size() - 2);
+            if (!separators.empty())
+                previous = separators.back();
+        } else if (head > 0) {
+            previous = kept.rfind('/', head - 1);
+        }
+        kept.resize(head == 0 || previous == std::string::npos ? 0 : previous + 1);
         scanner.Reset();
     }
     return kept;
 }
 
 // The first "//" whose slashes separate segments, or npos.
-std::size_t FindMarker(const std::string& text) {
-    if (text.find("//") == std::string::npos)
-        return std::string::npos;
+std::size_t FindMarker(const std::string& text, bool quoted) {
+    const std::size_t plain = text.find("//");
+    if (!quoted || plain == std::string::npos)
+        return plain;
     for (std::size_t separator = FindSeparator(text); separator != std::string::npos;
          separator = FindSeparator(text, separator + 1)) {
         if (separator + 1 < text.size() && text[separator + 1] == '/')
@@ -98,13 +111,13 @@ std::size_t FindMarker(const std::string& text) {
 }
 
 // Makes each run of separators one.
-std::string CollapseSlashes(const std::string& text) {
+std::string CollapseSlashes(const std::string& text, bool quoted) {
     std::string collapsed;
     collapsed.reserve(text.size());
     SeparatorScanner scanner;
     bool afterSeparator = false;
     for (char c : text) {
-        const bool separator = scanner.Feed(c);
+        const bool separator = quoted ? scanner.Feed(c) : c == '/';
         if (!separator || !afterSeparator)
             collapsed.push_back(c);
         afterSeparator = separator;
@@ -123,20 +136,21 @@ std::string TTreskel::ExpandPath(const std::string& path) {
     else
         joined = FCurrentPath + "/" + path;
 
-    std::string expanded = ResolveParentSteps(joined);
+    const bool quoted = HoldsQuote(joined);
+    std::string expanded = ResolveParentSteps(joined, quoted);
 
-    auto marker = FindMarker(expanded);
+    auto marker = FindMarker(expanded, quoted);
     if (marker != std::string::npos) {
         FCurrentPath = expanded.substr(0, marker);
         // A context never rests on an attribute: it moves to the attribute's owner.
         std::string last = LastSegment(FCurrentPath);
         if (!last.empty() && last.front() == '@')
             FCurrentPath = ParentPath(FCurrentPath);
-        expanded = CollapseSlashes(expanded);
+        expanded = CollapseSlashes(expanded, quoted);
     }
 
     if (expanded.size() > 1 && expanded.back() == '/' &&
-        FindLastSeparator(expanded) == expanded.size() - 1)
+        (!quoted || FindLastSeparator(expanded) == expanded.size() - 1))
         expanded.pop_back();
     return expanded;
 }

@@ -301,22 +301,30 @@ bool XmlNode::IsTextElement() const {
     return child && child.type() == pugi::node_pcdata && !child.next_sibling();
 }
 
-std::string XmlNode::Text() const {
+const char* XmlNode::RawText() const {
     if (!node_)
-        return {};
+        return "";
     if (attribute_)
         return pugi::xml_attribute(attribute_).value();
     switch (Tree(node_).type()) {
     case pugi::node_element:
-        return IsTextElement() ? Tree(node_).first_child().value() : std::string();
+        return IsTextElement() ? Tree(node_).first_child().value() : "";
     case pugi::node_pcdata:
     case pugi::node_cdata:
     case pugi::node_comment:
     case pugi::node_pi:
         return Tree(node_).value();
     default:
-        return {};
+        return "";
     }
+}
+
+std::string XmlNode::Text() const {
+    return RawText();
+}
+
+bool XmlNode::TextIs(std::string_view text) const {
+    return text == RawText();
 }
 
 Variant XmlNode::Value() const {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace pugi {
 struct xml_node_struct;
@@ -91,6 +92,8 @@ public:
     Variant Value() const;
     // The raw text behind Value(), empty where Value() is Null.
     std::string Text() const;
+    // Whether Text() is text, without copying it.
+    bool TextIs(std::string_view text) const;
 
     // Writes the node value. An element without children gets a text child; an element whose
     // only child is text or CDATA has that content replaced; other elements are refused. The
@@ -131,6 +134,8 @@ private:
         : document_(document), node_(node), attribute_(attribute) {}
 
     void RequireNode(const char* operation) const;
+    // The text behind Text(), where the document keeps it.
+    const char* RawText() const;
     void RequireElement(const char* operation) const;
 
     XmlDocument* document_ = nullptr;
