@@ -2,6 +2,7 @@
 // expanded paths and the current context.
 
 #include "FuzzSupport.h"
+#include "PathSyntax.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -9,10 +10,22 @@ using treskel::fuzz::Require;
 
 namespace {
 
+// Whether text holds a "//" or a "/../" whose slashes separate segments: a "/" inside the
+// quotes of a predicate belongs to the value, which may hold both.
+bool HoldsSeparatorRun(const std::string& text, const std::string& between) {
+    for (std::size_t at = treskel::FindSeparator(text); at != std::string::npos;
+         at = treskel::FindSeparator(text, at + 1)) {
+        if (text.compare(at + 1, between.size() + 1, between + "/") == 0)
+            return true;
+    }
+    return false;
+}
+
 void RequireValidContext(const std::string& context) {
-    Require(context.find("//") == std::string::npos, "the context holds no \"//\"", context);
-    Require(context.find("/../") == std::string::npos, "the context holds no \"/../\"", context);
-    Require(context == "/" || context.empty() || context.back() != '/',
+    Require(!HoldsSeparatorRun(context, ""), "the context holds no \"//\"", context);
+    Require(!HoldsSeparatorRun(context, ".."), "the context holds no \"/../\"", context);
+    Require(context == "/" || context.empty() || context.back() != '/' ||
+                treskel::FindLastSeparator(context) != context.size() - 1,
             "the context ends with \"/\" only when it is \"/\"", context);
 }
 
@@ -37,12 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (path.find('/') == std::string::npos && (context != "/" || path.empty()))
         Require(treskel.CurrentPath() == context, "a path without \"//\" leaves the context");
     if (!expanded.empty() && expanded.front() == '/') {
-        Require(expanded.find("//") == std::string::npos, "an expanded path holds no \"//\"",
-                expanded);
-        Require(expanded.find("/../") == std::string::npos, "an expanded path holds no \"/../\"",
-                expanded);
-        Require(expanded == "/" || expanded.back() != '/', "an expanded path has no trailing /",
-                expanded);
+        Require(!HoldsSeparatorRun(expanded, ""), "an expanded path holds no \"//\"", expanded);
+        Require(!HoldsSeparatorRun(expanded, ".."), "an expanded path holds no \"/../\"", expanded);
+        Require(expanded == "/" || treskel::FindLastSeparator(expanded) != expanded.size() - 1,
+                "an expanded path has no trailing /", expanded);
         const std::string before = treskel.CurrentPath();
         Require(treskel.ExpandPath(expanded) == expanded,
                 "expanding an expanded path changes "
@@ -52,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     const std::string last = treskel::TTreskel::LastSegment(path);
-    Require(last.find('/') == std::string::npos, "the last segment holds no \"/\"", path);
+    Require(treskel::FindSeparator(last) == std::string::npos, "the last segment holds no \"/\"",
+            path);
     const std::string parent = treskel::TTreskel::ParentPath(path);
     Require(parent.size() <= path.size() && path.compare(0, parent.size(), parent) == 0,
             "the parent path is a prefix of the path", path);
