@@ -101,6 +101,54 @@ void BM_XPathRead(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * items);
 }
 
+// <r> with N children <item id="i"><name>i</name></item>.
+std::string WideItems(int items) {
+    std::string text = "<r>";
+    for (int i = 0; i < items; ++i) {
+        const std::string id = std::to_string(i);
+        text += "<item id=\"" + id + "\"><name>" + id + "</name></item>";
+    }
+    return text + "</r>";
+}
+
+// FindNode of the last item by the path that the benchmark's Path gives.
+template <class Path> void FindLastItem(benchmark::State& state, Path path) {
+    const auto items = static_cast<int>(state.range(0));
+    treskel::TTreskel treskel;
+    treskel.LoadFromXML(WideItems(items));
+    const std::string last = path(items - 1);
+    if (!treskel.FindNode(last))
+        state.SkipWithError("the path finds nothing");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(treskel.FindNode(last));
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_FindLastByAttributePredicate(benchmark::State& state) {
+    FindLastItem(state, [](int i) { return "/r/item[@id='" + std::to_string(i) + "']"; });
+}
+
+void BM_FindLastByChildPredicate(benchmark::State& state) {
+    FindLastItem(state, [](int i) { return "/r/item[name='" + std::to_string(i) + "']"; });
+}
+
+void BM_FindLastByIndex(benchmark::State& state) {
+    FindLastItem(state, [](int i) { return "/r/item[" + std::to_string(i) + "]"; });
+}
+
+// pugixml's XPath with the attribute predicate.
+void BM_XPathFindLastByAttributePredicate(benchmark::State& state) {
+    const auto items = static_cast<int>(state.range(0));
+    pugi::xml_document document;
+    const std::string text = WideItems(items);
+    document.load_string(text.c_str());
+    const std::string query = "/r/item[@id='" + std::to_string(items - 1) + "']";
+    const pugi::xpath_query compiled(query.c_str());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(document.select_node(compiled).node());
+    state.SetItemsProcessed(state.iterations());
+}
+
 } // namespace
 
 BENCHMARK(BM_BuildByPath)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -109,3 +157,10 @@ BENCHMARK(BM_ReadByPath)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_XPathBuild)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XPathBuildByPosition)->Arg(10000)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XPathRead)->Arg(10000)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindLastByAttributePredicate)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindLastByChildPredicate)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindLastByIndex)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_XPathFindLastByAttributePredicate)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
