@@ -1,15 +1,22 @@
 #pragma once
 
-// The commands of the tool as CLI11 sees them, for the command line and for script lines.
+// The commands of the tool: the table that says what each command is (its arguments, whether
+// it edits, how it runs), and their parsing by CLI11, for the command line and for script lines.
 
 #include <treskel/Variant.h>
 
+#include <ostream>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace CLI {
 class App;
+}
+
+namespace treskel {
+class TTreskel;
 }
 
 namespace treskel::cli {
@@ -34,12 +41,33 @@ struct Request {
     std::vector<std::pair<std::string, Variant>> assignments;
 };
 
-// Whether the command may change the document.
-bool IsEdit(Command command);
-
 // Where a request comes from: the command line names the file and may run a script; a script
 // line does neither and has no help flags.
 enum class Source { CommandLine, ScriptLine };
+
+// What a command is. Every other part of the tool asks this table rather than knowing the
+// commands itself.
+struct CommandInfo {
+    const char* name;
+    Command command;
+    const char* summary;
+    const char* example;
+    bool edits;     // may change the document, which is then written back
+    bool inScripts; // may stand on a line of a script
+    // Adds the command's arguments and options, stored into the request.
+    void (*arguments)(CLI::App& command, Request& request, Source source);
+    // Checks what the parser cannot, and fills what the run needs; a Failure (usage) when
+    // something is wrong. Null when there is nothing to check.
+    void (*prepare)(Request& request, Source source);
+    // How it runs from the command line: loads, runs and writes what it needs.
+    void (*perform)(Request& request, std::ostream& out);
+    // How it runs against a loaded document (from the command line or a script line), which
+    // has RaiseErrors on; null for a command that cannot stand on a script line.
+    void (*execute)(TTreskel& document, const Request& request, std::ostream& out);
+};
+
+std::span<const CommandInfo> AllCommands();
+const CommandInfo& InfoOf(Command command);
 
 // Defines every command as a subcommand of app, storing what is parsed into request.
 void DefineCommands(CLI::App& app, Request& request, Source source);
@@ -50,8 +78,7 @@ void CheckCommandName(const std::string& word, Source source);
 // Parses the words of one script line (without the file argument) into a request.
 Request ParseScriptLine(const std::vector<std::string>& words);
 
-// Checks what the parser cannot (pairs of set, integers of --int, standard input asked for
-// twice) and fills request.assignments. A Failure (usage) when something is wrong.
+// Runs the command's prepare step, if it has one.
 void Prepare(Request& request, Source source);
 
 } // namespace treskel::cli

@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "Failure.h"
+#include "Files.h"
 #include "Output.h"
 #include <treskel/Treskel.h>
 
@@ -54,8 +55,48 @@ template <class Edit> void Refusable(Edit&& edit) {
     }
 }
 
-void Remove(TTreskel& document, const std::string& path) {
-    Resolved target = Resolve(document, path, kRefused);
+} // namespace
+
+void ExecuteGet(TTreskel& document, const Request& request, std::ostream& out) {
+    // Every path is read before anything is printed, so a failure prints nothing.
+    std::vector<std::string> values;
+    for (const std::string& path : request.paths)
+        values.push_back(document.GetValueStr(Resolve(document, path, kNotResolved).path));
+    for (const std::string& value : values)
+        out << value << '\n';
+}
+
+void ExecutePath(TTreskel& document, const Request& request, std::ostream& out) {
+    Resolved target = Resolve(document, request.path, kNotResolved);
+    // GetNodePath shortens paths under the context; expanding undoes that.
+    out << document.ExpandPath(document.GetNodePath(target.node)) << '\n';
+}
+
+void ExecuteLs(TTreskel& document, const Request& request, std::ostream& out) {
+    PrintList(*document.GetNodeList(Resolve(document, request.path, kNotResolved).path),
+              request.itemPaths, out);
+}
+
+void ExecuteTree(TTreskel& document, const Request& request, std::ostream& out) {
+    PrintTree(document, Resolve(document, request.path, kNotResolved).path, out);
+}
+
+void ExecuteXml(TTreskel& document, const Request& request, std::ostream& out) {
+    std::string xml = document.GetNodeXML(Resolve(document, request.path, kNotResolved).path);
+    out << xml;
+    if (!xml.empty() && xml.back() != '\n')
+        out << '\n';
+}
+
+void ExecuteSet(TTreskel& document, const Request& request, std::ostream&) {
+    Refusable([&] {
+        for (const auto& [path, value] : request.assignments)
+            document.SetValue(path, value);
+    });
+}
+
+void ExecuteRm(TTreskel& document, const Request& request, std::ostream&) {
+    Resolved target = Resolve(document, request.path, kRefused);
     switch (target.node.Kind()) {
     case kDocumentNode:
         throw Failure(kRefused, "the document node cannot be removed; use empty");
@@ -71,57 +112,21 @@ void Remove(TTreskel& document, const std::string& path) {
     }
 }
 
-} // namespace
+void ExecuteEmpty(TTreskel& document, const Request& request, std::ostream&) {
+    Refusable([&] { document.SetNodeEmpty(request.path); });
+}
+
+void ExecutePaste(TTreskel& document, const Request& request, std::ostream&) {
+    // "-" reads standard input, which only the command line may ask for.
+    const std::string text = request.text == "-" ? ReadText("-") : request.text;
+    Refusable([&] { document.PasteXML(request.path, text); });
+}
 
 void Execute(TTreskel& document, const Request& request, std::ostream& out) {
-    switch (request.command) {
-    case Command::Get: {
-        // Every path is read before anything is printed, so a failure prints nothing.
-        std::vector<std::string> values;
-        for (const std::string& path : request.paths)
-            values.push_back(document.GetValueStr(Resolve(document, path, kNotResolved).path));
-        for (const std::string& value : values)
-            out << value << '\n';
-        break;
-    }
-    case Command::Path: {
-        Resolved target = Resolve(document, request.path, kNotResolved);
-        // GetNodePath shortens paths under the context; expanding undoes that.
-        out << document.ExpandPath(document.GetNodePath(target.node)) << '\n';
-        break;
-    }
-    case Command::Ls:
-        PrintList(*document.GetNodeList(Resolve(document, request.path, kNotResolved).path),
-                  request.itemPaths, out);
-        break;
-    case Command::Tree:
-        PrintTree(document, Resolve(document, request.path, kNotResolved).path, out);
-        break;
-    case Command::Xml: {
-        std::string xml = document.GetNodeXML(Resolve(document, request.path, kNotResolved).path);
-        out << xml;
-        if (!xml.empty() && xml.back() != '\n')
-            out << '\n';
-        break;
-    }
-    case Command::Set:
-        Refusable([&] {
-            for (const auto& [path, value] : request.assignments)
-                document.SetValue(path, value);
-        });
-        break;
-    case Command::Rm:
-        Remove(document, request.path);
-        break;
-    case Command::Empty:
-        Refusable([&] { document.SetNodeEmpty(request.path); });
-        break;
-    case Command::Paste:
-        Refusable([&] { document.PasteXML(request.path, request.text); });
-        break;
-    case Command::Run:
-        throw Failure(kUsage, "run cannot be nested");
-    }
+    const CommandInfo& info = InfoOf(request.command);
+    if (!info.execute)
+        throw Failure(kUsage, std::string(info.name) + " cannot be nested");
+    info.execute(document, request, out);
 }
 
 } // namespace treskel::cli

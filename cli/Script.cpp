@@ -24,7 +24,7 @@ void RunScript(TTreskel& document, std::string_view script, const std::string& s
         try {
             auto words = SplitWords(line);
             Request request = ParseScriptLine(words);
-            if (IsEdit(request.command))
+            if (InfoOf(request.command).edits)
                 edits.BeforeEdit(document);
             Execute(document, request, out);
         } catch (const Failure& failure) {

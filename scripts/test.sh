@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: once in a plain build, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and then each fuzz target for about a minute
-# (clang's libFuzzer, with both sanitizers).
+# Installs what is missing, builds, and runs every test: once in a plain build, the command-line
+# tool's again in a build without Qt, once under AddressSanitizer and UndefinedBehaviorSanitizer,
+# and then each fuzz target for about a minute (clang's libFuzzer, with both sanitizers).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,6 +13,13 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRESKEL_WARNINGS_AS_ERRO
     -DTRESKEL_BUILD_BENCHMARKS=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
+
+# The library and the command-line tool on a machine without Qt: configured with Qt out of
+# sight, the tool and its tests built and run.
+cmake -S . -B build-nogui -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRESKEL_WARNINGS_AS_ERRORS=ON \
+    -DTRESKEL_GUI=OFF -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=TRUE --no-warn-unused-cli
+cmake --build build-nogui -j "$jobs" --target treskel_cli_tests
+build-nogui/tests/cli/treskel_cli_tests
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTRESKEL_SANITIZE=ON \
     -DTRESKEL_WARNINGS_AS_ERRORS=ON

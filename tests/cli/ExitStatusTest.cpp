@@ -135,7 +135,7 @@ TEST(Help, EveryCommandHasHelpWithAnExample) {
     EXPECT_NE(top.out.find("2 wrong usage, an invalid path included"), std::string::npos);
     ToolResult version = RunTool(dir.Path(), {"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, TRESKEL_VERSION "\n");
+    EXPECT_EQ(version.out, "treskel " TRESKEL_VERSION "\n"); // "treskel 0.2.0"
 }
 
 } // namespace

@@ -115,7 +115,7 @@ private slots:
         Select(from);
         Find(text, matchCase, backward);
 
-        QVERIFY(!Dialog()->IsSearching());
+        QTRY_VERIFY(!Dialog()->IsSearching()); // one slice, unless the machine is busy
         QTEST(editor->XPath()->text(), "found");
         QTEST(Status(), "status");
         QCOMPARE(editor->dialogs.errors, QStringList{});
@@ -127,16 +127,20 @@ private slots:
         QCOMPARE(Dialog()->focusWidget(), FindText());
         QTest::keyClicks(FindText(), QStringLiteral("child"));
         QTest::keyClick(FindText(), Qt::Key_Return);
+        QTRY_VERIFY(!Dialog()->IsSearching());
         QCOMPARE(editor->SelectedCaptions(), (QStringList{"Family", "My", "Child = 'Mouse II'"}));
 
         // F3 and Shift+F3 work in the dialog as in the window.
         Dialog()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Dialog()));
         QTest::keyClick(FindText(), Qt::Key_F3);
+        QTRY_VERIFY(!Dialog()->IsSearching());
         QTest::keyClick(FindText(), Qt::Key_F3);
+        QTRY_VERIFY(!Dialog()->IsSearching());
         editor->window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(editor->window.get()));
         QTest::keyClick(editor->Tree(), Qt::Key_F3, Qt::ShiftModifier);
+        QTRY_VERIFY(!Dialog()->IsSearching());
         // Revealed, selected and shown as a click shows it.
         QCOMPARE(editor->SelectedCaptions(),
                  (QStringList{"Family", "My", "Child[1] = 'Mickey Mouse'"}));
@@ -171,6 +175,8 @@ private slots:
             xml += "<c>" + QByteArray::number(i) + "</c>";
         editor->LoadText(xml + "</r>");
         Find(QStringLiteral("4321"), false, false);
+        // A slow build may need more than one slice of the search for 5,000 items.
+        QTRY_VERIFY(!Dialog()->IsSearching());
         QCOMPARE(editor->SelectedCaptions(), (QStringList{"r", "c[4321] = '4321'"}));
         QCOMPARE(editor->XPath()->text(), QStringLiteral("/r/c[4321]"));
     }

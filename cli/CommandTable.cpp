@@ -1,0 +1,164 @@
+// The table of commands: for each, its name and help, its arguments, whether it edits, and how
+// it runs.
+
+#include "CommandLine.h"
+#include "Commands.h"
+#include "Failure.h"
+#include "Perform.h"
+
+#include <CLI/CLI.hpp>
+
+#include <charconv>
+#include <cstdint>
+
+namespace treskel::cli {
+namespace {
+
+void AddOutput(CLI::App& command, Request& request, Source source) {
+    if (source == Source::CommandLine)
+        command
+            .add_option("-o,--output", request.output,
+                        "Write the result to OUT instead of saving FILE; - is standard output")
+            ->type_name("OUT");
+}
+
+void PathArgument(CLI::App& command, Request& request, const char* what, bool required) {
+    CLI::Option* option = command.add_option("PATH", request.path, what);
+    if (required)
+        option->required();
+}
+
+// set: the pairs come whole, and with --int their values are integers.
+void PrepareSet(Request& request, Source) {
+    if (request.pairs.size() % 2 != 0)
+        throw Failure(kUsage, "set: the path \"" + request.pairs.back() + "\" has no value");
+    request.assignments.clear();
+    for (std::size_t i = 0; i < request.pairs.size(); i += 2) {
+        const std::string& text = request.pairs[i + 1];
+        if (!request.integers) {
+            request.assignments.emplace_back(request.pairs[i], Variant(text));
+            continue;
+        }
+        std::int64_t number = 0;
+        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+        if (text.empty() || error != std::errc() || end != text.data() + text.size())
+            throw Failure(kUsage, "set --int: \"" + text + "\" is not an integer");
+        request.assignments.emplace_back(request.pairs[i], Variant(number));
+    }
+}
+
+void PreparePaste(Request& request, Source source) {
+    if (request.text == "-" && source == Source::ScriptLine)
+        throw Failure(kUsage, "paste: a script cannot read standard input; give the XML text");
+    if (request.text == "-" && request.file == "-")
+        throw Failure(kUsage,
+                      "paste: the document and the XML text cannot both come from standard input");
+}
+
+void PrepareRun(Request& request, Source) {
+    if (request.script == "-" && request.file == "-")
+        throw Failure(kUsage,
+                      "run: the document and the script cannot both come from standard input");
+}
+
+const CommandInfo kCommands[] = {
+    {"get", Command::Get, "Print the value of each path, one per line",
+     "treskel get family.xml /Family/Father /Family/My/@Age", false, true,
+     [](CLI::App& command, Request& request, Source) {
+         command.add_option("PATH", request.paths, "Paths to read")->required();
+     },
+     nullptr, PerformOnDocument, ExecuteGet},
+    {"set", Command::Set, "Write values to paths, creating whatever is missing",
+     "treskel set family.xml /Family/Uncle/Son Tom /Family/Uncle/Son/@Age 7", true, true,
+     [](CLI::App& command, Request& request, Source source) {
+         command
+             .add_option("PAIRS", request.pairs,
+                         "PATH VALUE [PATH VALUE]...: each value is written to the path "
+                         "before it; put -- before the first PATH when a value starts "
+                         "with - and is not a number")
+             ->required();
+         command.add_flag("--int", request.integers, "Write the values as integers");
+         AddOutput(command, request, source);
+     },
+     PrepareSet, PerformOnDocument, ExecuteSet},
+    {"ls", Command::Ls, "List the attributes and child nodes under a path",
+     "treskel ls family.xml /Family/My", false, true,
+     [](CLI::App& command, Request& request, Source) {
+         PathArgument(command, request, "The node to list; / when not given", false);
+         command.add_flag("--paths", request.itemPaths,
+                          "Print the path of each item instead of its caption");
+     },
+     nullptr, PerformOnDocument, ExecuteLs},
+    {"tree", Command::Tree, "Print everything below a path, indented",
+     "treskel tree family.xml /Family", false, true,
+     [](CLI::App& command, Request& request, Source) {
+         PathArgument(command, request, "The node; / when not given", false);
+     },
+     nullptr, PerformOnDocument, ExecuteTree},
+    {"xml", Command::Xml, "Print the XML text of the node at a path",
+     "treskel xml family.xml /Family/Uncle", false, true,
+     [](CLI::App& command, Request& request, Source) {
+         PathArgument(command, request, "The node; / when not given", false);
+     },
+     nullptr, PerformOnDocument, ExecuteXml},
+    {"rm", Command::Rm, "Remove the element or attribute at a path",
+     "treskel rm family.xml /Family/My/Child[1]", true, true,
+     [](CLI::App& command, Request& request, Source source) {
+         PathArgument(command, request, "The node", true);
+         AddOutput(command, request, source);
+     },
+     nullptr, PerformOnDocument, ExecuteRm},
+    {"empty", Command::Empty,
+     "Remove everything inside the node at a path (an attribute keeps an empty value)",
+     "treskel empty family.xml /Family/My", true, true,
+     [](CLI::App& command, Request& request, Source source) {
+         PathArgument(command, request, "The node", true);
+         AddOutput(command, request, source);
+     },
+     nullptr, PerformOnDocument, ExecuteEmpty},
+    {"paste", Command::Paste,
+     "Replace the content of the node at a path by the root element of XML text",
+     "treskel paste family.xml /Family/Mother '<Mother Age=\"50\">Sunnet</Mother>'", true, true,
+     [](CLI::App& command, Request& request, Source source) {
+         PathArgument(command, request, "The node to fill", true);
+         command.add_option("XMLTEXT", request.text, "The XML text; - reads standard input")
+             ->required();
+         AddOutput(command, request, source);
+     },
+     PreparePaste, PerformOnDocument, ExecutePaste},
+    {"path", Command::Path, "Print the absolute path of the node a path resolves to",
+     "treskel path family.xml '/Family//My/Child[0]'", false, true,
+     [](CLI::App& command, Request& request, Source) {
+         PathArgument(command, request, "The path to resolve", true);
+     },
+     nullptr, PerformOnDocument, ExecutePath},
+    {"run", Command::Run, "Run a script of commands, one per line, against the document",
+     "printf '%s\\n' 'set /Family//Mother Ann' 'rm My/Child[2]' 'get Mother' > edit.txt\n"
+     "  treskel run family.xml edit.txt",
+     true, false,
+     [](CLI::App& command, Request& request, Source source) {
+         command.add_option("SCRIPT", request.script, "The script; - reads standard input")
+             ->required();
+         AddOutput(command, request, source);
+         command
+             .add_flag("--dry-run", request.dryRun,
+                       "Print the resulting document instead of saving it")
+             ->excludes("--output");
+     },
+     PrepareRun, PerformRun, nullptr},
+};
+
+} // namespace
+
+std::span<const CommandInfo> AllCommands() {
+    return kCommands;
+}
+
+const CommandInfo& InfoOf(Command command) {
+    for (const CommandInfo& info : kCommands)
+        if (info.command == command)
+            return info;
+    throw Failure(kUsage, "unknown command");
+}
+
+} // namespace treskel::cli

@@ -1,0 +1,162 @@
+// The manual page and the bash completion against the tool itself: every command that
+// "treskel --help" lists and every option that "treskel COMMAND --help" shows is in the manual
+// (in the section of that command) and is offered by the completion (after that command).
+
+#include "ToolRunner.h"
+
+#include <gmock/gmock.h>
+
+#include <regex>
+#include <set>
+
+namespace treskel::test {
+namespace {
+
+// The entries under a heading of the help ("Options:", or "Subcommands:" and "Commands:"),
+// up to the blank line that ends them: the first word of each entry, split at its commas, so
+// that "-o,--output OUT" gives -o and --output. Lines of a description that runs on start
+// with more blanks and are skipped.
+std::vector<std::string> HelpEntries(const std::string& help, const std::regex& heading) {
+    std::vector<std::string> names;
+    std::istringstream lines(help);
+    std::string line;
+    bool under = false;
+    while (std::getline(lines, line)) {
+        if (std::regex_match(line, heading)) {
+            under = true;
+        } else if (line.empty()) {
+            under = false;
+        } else if (under && line.starts_with("  ") && line[2] != ' ') {
+            std::string first = line.substr(2, line.find(' ', 2) - 2);
+            for (std::size_t start = 0, comma; start <= first.size(); start = comma + 1) {
+                comma = std::min(first.find(',', start), first.size());
+                names.push_back(first.substr(start, comma - start));
+            }
+        }
+    }
+    return names;
+}
+
+std::string Help(const std::vector<std::string>& args) {
+    TempDir dir;
+    ToolResult result = RunTool(dir.Path(), args);
+    EXPECT_EQ(result.status, 0) << Joined(args) << ": " << result.err;
+    return result.out;
+}
+
+std::vector<std::string> Commands() {
+    return HelpEntries(Help({"--help"}), std::regex("(Sub)?[Cc]ommands:"));
+}
+
+std::vector<std::string> Options(const std::vector<std::string>& args) {
+    return HelpEntries(Help(args), std::regex("Options:"));
+}
+
+// The manual's text with "\-" read as "-", from the line that starts the section
+// (".SS get ...") to the next section or subsection.
+std::string ManualSection(const std::string& start) {
+    std::string manual = std::regex_replace(ReadFile(TRESKEL_MANUAL), std::regex(R"(\\-)"), "-");
+    std::size_t begin = manual.find("\n" + start);
+    if (begin == std::string::npos)
+        return "";
+    std::size_t end = manual.find("\n.S", begin + 1);
+    return manual.substr(begin, end == std::string::npos ? end : end - begin);
+}
+
+// Whether text names the option as a word of its own: "-o" is not found in "--output".
+bool NamesOption(const std::string& text, const std::string& option) {
+    return std::regex_search(text, std::regex("(^|[^-\\w])" + option + "($|[^-\\w])"));
+}
+
+// What the completion offers for a command line whose last word is being typed, in dir.
+std::set<std::string> Complete(const std::filesystem::path& dir, std::vector<std::string> words) {
+    std::vector<std::string> command{"/bin/bash",
+                                     "-c",
+                                     "source \"$1\"; shift; COMP_WORDS=(\"$@\"); "
+                                     "COMP_CWORD=$(($# - 1)); _treskel; "
+                                     "printf '%s\\n' \"${COMPREPLY[@]}\"",
+                                     "bash",
+                                     TRESKEL_COMPLETION,
+                                     TRESKEL_CLI};
+    command.insert(command.end(), words.begin(), words.end());
+    ToolResult result = RunCommand(dir, command);
+    EXPECT_EQ(result.status, 0) << result.err;
+    std::set<std::string> offered;
+    std::istringstream lines(result.out);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty())
+            offered.insert(line);
+    return offered;
+}
+
+TEST(ManualAndCompletion, HelpListsCommandsAndOptions) {
+    // The reading of the help that the tests below rest on.
+    EXPECT_THAT(Commands(), ::testing::IsSupersetOf({"get", "set", "run"}));
+    EXPECT_THAT(Options({"--help"}), ::testing::IsSupersetOf({"-h", "--help", "--version"}));
+    EXPECT_THAT(Options({"run", "--help"}),
+                ::testing::IsSupersetOf({"-h", "--help", "-o", "--output", "--dry-run"}));
+}
+
+TEST(ManualAndCompletion, ManualNamesEveryCommandAndOption) {
+    const std::string options = ManualSection(".SH OPTIONS");
+    for (const std::string& option : Options({"--help"}))
+        EXPECT_TRUE(NamesOption(options, option)) << option;
+    for (const std::string& command : Commands()) {
+        const std::string section = ManualSection(".SS \"" + command + " ");
+        ASSERT_FALSE(section.empty()) << "no section for " << command;
+        for (const std::string& option : Options({command, "--help"}))
+            EXPECT_TRUE(NamesOption(section, option)) << command << " " << option;
+    }
+}
+
+TEST(ManualAndCompletion, CompletionOffersEveryCommandAndOption) {
+    TempDir dir;
+    std::set<std::string> first = Complete(dir.Path(), {""});
+    for (const std::string& command : Commands())
+        EXPECT_TRUE(first.contains(command)) << command;
+    std::set<std::string> top = Complete(dir.Path(), {"-"});
+    for (const std::string& option : Options({"--help"}))
+        EXPECT_TRUE(top.contains(option)) << option;
+    for (const std::string& command : Commands()) {
+        std::set<std::string> offered = Complete(dir.Path(), {command, "-"});
+        for (const std::string& option : Options({command, "--help"}))
+            EXPECT_TRUE(offered.contains(option)) << command << " " << option;
+    }
+}
+
+struct CompletionCase {
+    std::vector<std::string> words; // after "treskel", the last one being typed
+    std::set<std::string> offered;
+};
+
+void PrintTo(const CompletionCase& c, std::ostream* out) {
+    *out << Joined(c.words);
+}
+
+class Completion : public ::testing::TestWithParam<CompletionCase> {};
+
+TEST_P(Completion, OffersFilesAndPaths) {
+    FamilyDir dir;
+    WriteFile(dir.File("edits.txt"), "");
+    EXPECT_EQ(Complete(dir.Path(), GetParam().words), GetParam().offered);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Completion,
+    ::testing::Values(
+        // Files where a file goes: the document, the output, the script.
+        CompletionCase{{"get", ""}, {"edits.txt", "family.xml"}},
+        CompletionCase{{"set", "-o", "f"}, {"family.xml"}},
+        CompletionCase{{"run", "family.xml", "e"}, {"edits.txt"}},
+        CompletionCase{{"ls", "--paths", "fam"}, {"family.xml"}},
+        // Paths of the document on the line, a level at a time.
+        CompletionCase{{"get", "family.xml", "/Family/M"}, {"/Family/Mother", "/Family/My"}},
+        CompletionCase{{"set", "--int", "-o", "out.xml", "family.xml", "/Family/My/C"},
+                       {"/Family/My/Child", "/Family/My/Child[1]", "/Family/My/Child[2]"}},
+        CompletionCase{{"get", "family.xml", "/Family/Uncle/@"},
+                       {"/Family/Uncle/@Age", "/Family/Uncle/@Sex"}},
+        // Nothing for a path of a file that is not there, nor for an unknown command.
+        CompletionCase{{"get", "missing.xml", "/F"}, {}}, CompletionCase{{"nope", ""}, {}}));
+
+} // namespace
+} // namespace treskel::test
