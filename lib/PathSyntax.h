@@ -95,13 +95,16 @@ public:
 // Quotes text for messages: "text".
 std::string Quoted(std::string_view text);
 
-// Whether a segment's brackets hold a predicate rather than an index: after its first "[" it
-// holds "@", "=" or a quote, none of which an XML name or an index can hold.
+// Whether a segment's brackets hold a predicate rather than an index: one of them holds "@", "="
+// or a quote, none of which an XML name or an index can hold.
 inline bool HoldsPredicate(std::string_view segment) {
-    bool bracket = false;
+    bool inside = false;
     for (char c : segment) {
-        bracket = bracket || c == '[';
-        if (bracket && (c == '@' || c == '=' || c == '\'' || c == '"'))
+        if (c == '[')
+            inside = true;
+        else if (c == ']')
+            inside = false;
+        else if (inside && (c == '@' || c == '=' || c == '\'' || c == '"'))
             return true;
     }
     return false;

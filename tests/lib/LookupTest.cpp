@@ -94,6 +94,8 @@ TEST_F(LookupTest, ForceNodeFindsWhatExistsAndCreatesWhatIsMissing) {
     EXPECT_EQ(treskel.ForceNode(""), treskel.FindNode("/"));
     // Child[1]x is Child[1]; @Age[3] is Age; blanks around an index go.
     EXPECT_EQ(treskel.ForceNode("/Family/My/Child[1]x"), treskel.FindNode("/Family/My/Child[1]"));
+    EXPECT_EQ(treskel.ForceNode("/Family/My/Child[1]x='@'"),
+              treskel.FindNode("/Family/My/Child[1]"));
     EXPECT_EQ(treskel.ForceNode("/Family/My/Child[ 2 ]"), treskel.FindNode("/Family/My/Child[2]"));
     EXPECT_EQ(treskel.ForceNode("/Family/My/@Age[3]"), treskel.FindNode("/Family/My/@Age"));
     // A blank segment ends a forced walk at the node reached so far.
