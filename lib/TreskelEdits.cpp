@@ -102,16 +102,35 @@ void CopyChildNodes(const XmlNode& source, const XmlNode& target) {
     }
 }
 
-void TTreskel::SetNodeEmpty(const std::string& path) {
-    ClearNodeLists();
-    const std::string expanded = ExpandPath(path);
+namespace {
+
+// Gives target the attributes and the content of from, which is not inside target. What holds
+// no children (an attribute) takes a text element's text as its value.
+void CopyContent(const XmlNode& from, XmlNode& target) {
+    CopyAttributes(from, target);
+    if (from.IsTextElement() && target.Kind() != kElementNode && target.Kind() != kDocumentNode) {
+        target.SetValue(from.Value());
+        return;
+    }
+    CopyChildNodes(from, target);
+}
+
+} // namespace
+
+XmlNode TTreskel::EmptyNode(const std::string& expanded) {
     XmlNode node = ForceNode(expanded);
     if (!node)
-        return;
+        return node;
     if (node.Kind() == kAttributeNode)
         SetValueStr(expanded, "");
     else
         node.RemoveChildren();
+    return node;
+}
+
+void TTreskel::SetNodeEmpty(const std::string& path) {
+    ClearNodeLists();
+    EmptyNode(ExpandPath(path));
 }
 
 void TTreskel::EraseNode(const std::string& path) {
@@ -132,17 +151,11 @@ void TTreskel::AssignNode(const XmlNode& source, const std::string& path) {
     if (CarriesContent(source))
         from = source.Document() == FDocument.get() ? CopyAside(source, scratch) : source;
     RequireRoomFor(from, ForcedKind(expanded), expanded);
-    SetNodeEmpty(expanded);
-    XmlNode target = GetNode(expanded);
-    if (!target)
-        return;
-    CopyAttributes(from, target);
-    // What holds no children (an attribute) takes a text element's text as its value.
-    if (from.IsTextElement() && target.Kind() != kElementNode && target.Kind() != kDocumentNode) {
-        target.SetValue(from.Value());
-        return;
-    }
-    CopyChildNodes(from, target);
+    ClearNodeLists();
+    // The target is looked up once: emptying it may take away what its path found it by.
+    XmlNode target = EmptyNode(expanded);
+    if (target)
+        CopyContent(from, target);
 }
 
 void TTreskel::PasteXML(const std::string& path, const std::string& text) {
@@ -153,8 +166,8 @@ void TTreskel::PasteXML(const std::string& path, const std::string& text) {
         XmlDocument pasted;
         pasted.LoadFromXML(text);
         RequireRoomFor(pasted.DocumentElement(), ForcedKind(expanded), expanded);
-        SetNodeEmpty(expanded);
-        XmlNode target = GetNode(expanded);
+        ClearNodeLists();
+        XmlNode target = EmptyNode(expanded);
         if (!target)
             return;
         if (target.Kind() == kDocumentNode) {
@@ -163,7 +176,7 @@ void TTreskel::PasteXML(const std::string& path, const std::string& text) {
             return;
         }
         if (XmlNode root = pasted.DocumentElement())
-            AssignNode(root, expanded);
+            CopyContent(root, target);
     });
 }
 

@@ -135,6 +135,30 @@ TEST_F(EditsTest, EditsExpandTheirPathOnce) {
     EXPECT_EQ(Xml("/Family/My/Wife"), "<Wife Age=\"23\">Cat</Wife>");
 }
 
+// A copy looks its target up once: a predicate on a child that the copy replaces still means
+// the node it found (or created) at first, and no second one is made.
+TEST_F(EditsTest, CopiesLookTheirTargetUpOnce) {
+    struct Case {
+        std::function<void()> copy;
+        std::string target; // the node afterwards, by index
+        std::string xml;
+    };
+    const Case cases[] = {
+        {[&] { treskel.PasteXML("/Family/My[Wife='Cat']", "<x a=\"1\"><y/></x>"); }, "/Family/My",
+         "<My Name=\"Mouse\" Age=\"25\" a=\"1\">\n\t\t<y />\n\t</My>"},
+        {[&] { treskel.PasteXML("/Family/Pet[name='Rex']", "<P kind=\"dog\"/>"); }, "/Family/Pet",
+         "<Pet kind=\"dog\" />"},
+        {[&] { treskel.AssignNode(treskel.FindNode("/Family/Father"), "/Family/My[Wife='Cat']"); },
+         "/Family/My", "<My Name=\"Mouse\" Age=\"25\">Orvald</My>"},
+    };
+    for (const Case& c : cases) {
+        treskel.LoadFromFile(test::FamilyFile());
+        c.copy();
+        EXPECT_EQ(Xml(c.target), c.xml);
+        EXPECT_EQ(treskel.FindNode("/Family").ChildCount(), c.target == "/Family/Pet" ? 5u : 4u);
+    }
+}
+
 TEST_F(EditsTest, RefusedCopiesReachTheCallerOfUnguardedEdits) {
     // Attributes cannot be copied onto an attribute, nor elements put under one; the attribute
     // is refused before it is emptied.

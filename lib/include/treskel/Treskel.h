@@ -192,6 +192,9 @@ public:
 private:
     // Empties the context and the node lists and restores the default save settings.
     void ResetState();
+    // Empties the node of an expanded path as SetNodeEmpty does, and gives it; none when the
+    // path cannot be made.
+    XmlNode EmptyNode(const std::string& expanded);
     // The walk shared by FindNode and ForceNode.
     XmlNode Lookup(const std::string& path, bool force);
     // The kind of node that ForceNode(path) gives, found or created, without creating anything;
