@@ -21,8 +21,10 @@ std::string ExitStatuses() {
     for (std::size_t i = 0; i < names.size(); ++i)
         readers += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + std::string(names[i]);
     return "Exit status: 0 success; 1 a path given to " + readers +
-           " does not resolve;\n"
-           "2 wrong usage, an invalid path included (an index that is not a whole number);\n"
+           " does not resolve,\n"
+           "or a path to write does not and is not created (--no-create, a negative index);\n"
+           "2 wrong usage, an invalid path included (an index that is not a whole number,\n"
+           "a broken predicate);\n"
            "3 a file that cannot be read, parsed or written; 4 an edit the document refuses.\n"
            "A command that fails leaves the file as it was.";
 }

@@ -33,6 +33,7 @@ struct Request {
     std::string text;               // paste: the XML text, "-" for standard input
     std::string script;             // run: the script file, "-" for standard input
     bool integers = false;          // set --int
+    bool noCreate = false;          // set, empty and paste --no-create
     bool itemPaths = false;         // ls --paths
     std::string output;             // -o of the editing commands and run; "-" is standard output
     bool dryRun = false;            // run --dry-run

@@ -22,6 +22,12 @@ void AddOutput(CLI::App& command, Request& request, Source source) {
             ->type_name("OUT");
 }
 
+// set, empty and paste write only where the path resolves.
+void AddNoCreate(CLI::App& command, Request& request) {
+    command.add_flag("--no-create", request.noCreate,
+                     "Create nothing: a path that does not resolve fails with status 1");
+}
+
 void PathArgument(CLI::App& command, Request& request, const char* what, bool required) {
     CLI::Option* option = command.add_option("PATH", request.path, what);
     if (required)
@@ -78,6 +84,7 @@ const CommandInfo kCommands[] = {
                          "with - and is not a number")
              ->required();
          command.add_flag("--int", request.integers, "Write the values as integers");
+         AddNoCreate(command, request);
          AddOutput(command, request, source);
      },
      PrepareSet, PerformOnDocument, ExecuteSet},
@@ -113,6 +120,7 @@ const CommandInfo kCommands[] = {
      "treskel empty family.xml /Family/My", true, true,
      [](CLI::App& command, Request& request, Source source) {
          PathArgument(command, request, "The node", true);
+         AddNoCreate(command, request);
          AddOutput(command, request, source);
      },
      nullptr, PerformOnDocument, ExecuteEmpty},
@@ -123,6 +131,7 @@ const CommandInfo kCommands[] = {
          PathArgument(command, request, "The node to fill", true);
          command.add_option("XMLTEXT", request.text, "The XML text; - reads standard input")
              ->required();
+         AddNoCreate(command, request);
          AddOutput(command, request, source);
      },
      PreparePaste, PerformOnDocument, ExecutePaste},

@@ -29,10 +29,10 @@ Resolved Resolve(TTreskel& document, const std::string& path, ExitStatus status)
     XmlNode node;
     try {
         node = document.FindNode(expanded);
-    } catch (const InvalidPathError& error) {
-        throw Failure(kUsage, Describe(error));
-    } catch (const Exception&) {
+    } catch (const LookupError&) {
         // With RaiseErrors on a path that does not resolve throws; it is reported below.
+    } catch (const Exception& error) {
+        throw Failure(StatusOf(error), Describe(error));
     }
     if (!node) {
         std::string message = "\"" + OneLine(path) + "\" does not resolve";
@@ -43,16 +43,25 @@ Resolved Resolve(TTreskel& document, const std::string& path, ExitStatus status)
     return {expanded, node};
 }
 
-// Runs an edit of the library; whatever the document refuses is a Failure (refused), and a
-// path that cannot be valid is wrong usage.
+// Runs an edit of the library; what it throws is a Failure with the status of its type.
 template <class Edit> void Refusable(Edit&& edit) {
     try {
         edit();
-    } catch (const InvalidPathError& error) {
-        throw Failure(kUsage, Describe(error));
     } catch (const std::exception& error) {
-        throw Failure(kRefused, Describe(error));
+        throw Failure(StatusOf(error), Describe(error));
     }
+}
+
+// Runs an edit that writes to paths (set, empty, paste) creating what is missing unless the
+// request says --no-create; the next command (a script's next line) creates again.
+template <class Edit> void Writing(TTreskel& document, const Request& request, Edit&& edit) {
+    struct CreateAgain {
+        TTreskel& document;
+        ~CreateAgain() { document.SetCreateMissing(true); }
+    };
+    const CreateAgain createAgain{document};
+    document.SetCreateMissing(!request.noCreate);
+    Refusable(edit);
 }
 
 } // namespace
@@ -89,7 +98,7 @@ void ExecuteXml(TTreskel& document, const Request& request, std::ostream& out) {
 }
 
 void ExecuteSet(TTreskel& document, const Request& request, std::ostream&) {
-    Refusable([&] {
+    Writing(document, request, [&] {
         for (const auto& [path, value] : request.assignments)
             document.SetValue(path, value);
     });
@@ -113,13 +122,13 @@ void ExecuteRm(TTreskel& document, const Request& request, std::ostream&) {
 }
 
 void ExecuteEmpty(TTreskel& document, const Request& request, std::ostream&) {
-    Refusable([&] { document.SetNodeEmpty(request.path); });
+    Writing(document, request, [&] { document.SetNodeEmpty(request.path); });
 }
 
 void ExecutePaste(TTreskel& document, const Request& request, std::ostream&) {
     // "-" reads standard input, which only the command line may ask for.
     const std::string text = request.text == "-" ? ReadText("-") : request.text;
-    Refusable([&] { document.PasteXML(request.path, text); });
+    Writing(document, request, [&] { document.PasteXML(request.path, text); });
 }
 
 void Execute(TTreskel& document, const Request& request, std::ostream& out) {

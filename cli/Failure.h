@@ -9,7 +9,7 @@ namespace treskel::cli {
 
 enum ExitStatus : int {
     kSuccess = 0,
-    kNotResolved = 1, // a path that a reading command was given does not resolve
+    kNotResolved = 1, // a path to read, or to write without creating, does not resolve
     kUsage = 2,       // wrong command line or script line
     kFileError = 3,   // a file (or standard input) that cannot be read, parsed or written
     kRefused = 4,     // an edit that the document refuses

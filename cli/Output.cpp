@@ -67,23 +67,21 @@ void PrintTree(TTreskel& document, const std::string& path, std::ostream& out) {
 }
 
 std::string Describe(const std::exception& error) {
-    // A failed lookup reads: 讀取 XML Node "PATH" 時發生錯誤: <CR>REASON, where the reason
-    // "Node 不存在." says that nothing is there.
-    static const std::string kHead = "讀取 XML Node \"";
-    static const std::string kMiddle = "\" 時發生錯誤: \r";
-    static const std::string kMissing = "Node 不存在.";
-    std::string message = error.what();
-    if (message.starts_with(kHead)) {
-        auto middle = message.find(kMiddle, kHead.size());
-        if (middle != std::string::npos) {
-            std::string path = message.substr(kHead.size(), middle - kHead.size());
-            std::string reason = message.substr(middle + kMiddle.size());
-            const bool invalid = dynamic_cast<const InvalidPathError*>(&error) != nullptr;
-            message = (invalid ? "invalid path \"" : "cannot reach \"") + path +
-                      "\": " + (reason == kMissing ? "no such node" : reason);
-        }
-    }
-    return OneLine(message);
+    if (const auto* invalid = dynamic_cast<const InvalidPathError*>(&error))
+        return OneLine("invalid path \"" + invalid->Path() + "\": " + invalid->Reason());
+    if (const auto* missing = dynamic_cast<const LookupError*>(&error))
+        return OneLine("\"" + missing->Path() + "\" does not resolve");
+    if (const auto* refused = dynamic_cast<const PathError*>(&error))
+        return OneLine("cannot reach \"" + refused->Path() + "\": " + refused->Reason());
+    return OneLine(error.what());
+}
+
+ExitStatus StatusOf(const std::exception& error) {
+    if (dynamic_cast<const LookupError*>(&error))
+        return kNotResolved;
+    if (dynamic_cast<const InvalidPathError*>(&error))
+        return kUsage;
+    return kRefused;
 }
 
 } // namespace treskel::cli

@@ -2,6 +2,8 @@
 
 // What the tool prints: item captions, listings, trees, and error messages.
 
+#include "Failure.h"
+
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -30,5 +32,9 @@ void PrintTree(TTreskel& document, const std::string& path, std::ostream& out);
 
 // The message of an error of the library in the tool's words, on one line.
 std::string Describe(const std::exception& error);
+
+// The exit status for an error of the library, by its type: a path that does not resolve
+// (LookupError), an invalid path (InvalidPathError, wrong usage), anything else refused.
+ExitStatus StatusOf(const std::exception& error);
 
 } // namespace treskel::cli

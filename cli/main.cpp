@@ -51,7 +51,7 @@ int Main(int argc, char** argv) {
     } catch (const std::exception& error) {
         std::cout.flush();
         PrintError(ShownName(request.file) + ": " + Describe(error));
-        return kRefused;
+        return StatusOf(error);
     }
     std::cout.flush();
     if (!std::cout) {

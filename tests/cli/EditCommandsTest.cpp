@@ -65,9 +65,41 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{{"paste", "/Family/Mother", "<M a=\"1\"><x>2</x></M>"},
                  {"xml", "/Family/Mother"},
                  "<Mother a=\"1\">\n\t\t<x>2</x>\n\t</Mother>\n"},
-        EditCase{{"paste", "/Family/Aunt", "<?pi?><Aunt>Ida</Aunt>"},
-                 {"get", "/Family/Aunt"},
-                 "Ida\n"}));
+        EditCase{
+            {"paste", "/Family/Aunt", "<?pi?><Aunt>Ida</Aunt>"}, {"get", "/Family/Aunt"}, "Ida\n"},
+        // --no-create writes where the path resolves, predicates included.
+        EditCase{{"set", "--no-create", "/Family/My//Child[@Age='15']", "Mick", "Wife", "Kit"},
+                 {"ls", "/Family/My"},
+                 "@Name = 'Mouse'\n@Age = '25'\nWife = 'Kit'\nChild = 'Mouse II'\n"
+                 "Child[1] = 'Mick'\nChild[2] = 'Donald Duck'\n"},
+        EditCase{{"empty", "--no-create", "/Family/My[Wife='Cat']"},
+                 {"xml", "/Family/My"},
+                 "<My Name=\"Mouse\" Age=\"25\"></My>\n"},
+        EditCase{{"paste", "--no-create", "/Family/Uncle/Wife", "<W a=\"1\">Ida</W>"},
+                 {"xml", "/Family/Uncle/Wife"},
+                 "<Wife a=\"1\">Ida</Wife>\n"},
+        // A predicate that matches nothing appends an element that matches it.
+        EditCase{{"set", "/Family/Uncle/Son[@name='Tom']/Toy", "ball"},
+                 {"xml", "/Family/Uncle/Son[@name='Tom']"},
+                 "<Son name=\"Tom\">\n\t\t\t<Toy>ball</Toy>\n\t\t</Son>\n"},
+        // paste replaces the content of the node the predicate found or made, the child it
+        // was found by included.
+        EditCase{{"paste", "/Family/Pets/Pet[name='Rex']", "<P kind=\"dog\"/>"},
+                 {"xml", "/Family/Pets"},
+                 "<Pets>\n\t\t<Pet kind=\"dog\" />\n\t</Pets>\n"}));
+
+// The same predicate written twice makes one element, found the second time.
+TEST(EditCommands, APredicateCreatesOnceAndFindsAfterwards) {
+    TempDir dir;
+    WriteFile(dir.File("f.xml"), "<r>\n  <item id=\"1\"/>\n</r>\n");
+    for (const char* value : {"1", "2"}) {
+        ToolResult set = RunTool(dir.Path(), {"set", "f.xml", "/r/item[@id='7']/@v", value});
+        ASSERT_EQ(set.status, 0) << set.err;
+    }
+    EXPECT_EQ(RunTool(dir.Path(), {"get", "f.xml", "/r/item[@id='7']/@v"}).out, "2\n");
+    EXPECT_EQ(ReadFile(dir.File("f.xml")),
+              "<r>\n  <item id=\"1\"/>\n  <item id=\"7\" v=\"2\" />\n</r>\n");
+}
 
 TEST(EditCommands, OutputOptionLeavesTheFileAndWritesTheResultThere) {
     FamilyDir dir;

@@ -75,13 +75,38 @@ INSTANTIATE_TEST_SUITE_P(
                     "cannot reach \"/Family/bad name/x\": \"bad name\" is not a valid XML"},
         FailureCase{{"set", "family.xml", "/Aunt", "Ida"}, 4, "beside the root element"},
         FailureCase{{"set", "family.xml", "/Family/My/@Age[2]", "1"}, 4, "Age[2]"},
-        FailureCase{{"empty", "family.xml", "/Family/My/Child[-1]"}, 4, "no such node"},
         FailureCase{{"rm", "family.xml", "/"}, 4, "document node cannot be removed"},
         FailureCase{{"rm", "family.xml", "/Family/Aunt"}, 4, "\"/Family/Aunt\" does not resolve"},
         FailureCase{{"paste", "family.xml", "/Family/My/@Age", "<Age><x/></Age>"},
                     4,
                     "Cannot paste \"Age\" onto \"/Family/My/@Age\": an attribute takes only text"},
         FailureCase{{"paste", "family.xml", "/Family/Mother", "<M>"}, 4, "Cannot parse"}));
+
+// A path to write that does not resolve and is not created, with --no-create or because a
+// negative index names no element to create: status 1, the file untouched and no output file.
+INSTANTIATE_TEST_SUITE_P(
+    NotCreated, FailingCommands,
+    ::testing::Values(
+        FailureCase{{"set", "--no-create", "family.xml", "/Family/Aunt", "Ida"},
+                    1,
+                    "family.xml: \"/Family/Aunt\" does not resolve"},
+        // The first pair resolves and is written in memory; the file keeps neither.
+        FailureCase{{"set", "--no-create", "family.xml", "/Family/Father", "Bo",
+                     "/Family/My/@Height", "1", "-o", "out.xml"},
+                    1,
+                    "\"/Family/My/@Height\" does not resolve"},
+        FailureCase{{"set", "--no-create", "family.xml", "/Family/My/Child[@Age='7']/@Name", "x"},
+                    1,
+                    "\"/Family/My/Child[@Age='7']/@Name\" does not resolve"},
+        FailureCase{{"empty", "--no-create", "family.xml", "/Family//Uncle/Son"},
+                    1,
+                    "\"/Family/Uncle/Son\" does not resolve"},
+        FailureCase{{"paste", "--no-create", "family.xml", "/Family/Mother/x", "<x>1</x>"},
+                    1,
+                    "\"/Family/Mother/x\" does not resolve"},
+        FailureCase{{"empty", "family.xml", "/Family/My/Child[-1]"},
+                    1,
+                    "\"/Family/My/Child[-1]\" does not resolve"}));
 
 // A path that cannot be valid is wrong usage, whichever command it is given to; the message
 // names the segment and what is wrong with it.
@@ -113,7 +138,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "\"x\" stands between two indexes"},
         FailureCase{{"paste", "family.xml", "/Family/Aunt[one]/Son", "<a/>"},
                     2,
-                    "invalid path \"/Family/Aunt[one]/Son\""}));
+                    "invalid path \"/Family/Aunt[one]/Son\""},
+        FailureCase{{"get", "family.xml", "/Family/My/Child[@Age='15'"},
+                    2,
+                    "invalid path \"/Family/My/Child[@Age='15'\": \"Child[@Age='15'\": \"[\" is "
+                    "not closed"},
+        FailureCase{{"set", "--no-create", "family.xml", "/Family/My/Child[@Age = '1']/@x", "1"},
+                    2,
+                    "\"Child[@Age = '1']\": blanks stand around \"=\""},
+        FailureCase{
+            {"xml", "family.xml", "/Family/My/Child[@Age='it's']"}, 2, "the value holds a quote"}));
 
 TEST(Help, EveryCommandHasHelpWithAnExample) {
     TempDir dir;

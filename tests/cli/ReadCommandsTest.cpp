@@ -40,6 +40,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{{"path", "/Family/My//Child[2]/@Age"}, "/Family/My/Child[2]/@Age\n"},
         ReadCase{{"path", "/Family/My/../Uncle/ Wife "}, "/Family/Uncle/Wife\n"},
         ReadCase{{"path", "/"}, "/\n"},
+        // Predicates: the first match; path gives its indexes.
+        ReadCase{{"get", "/Family/My/Child[@Age='15']", "/Family[Father='Orvald']/My/@Age"},
+                 "Mickey Mouse\n25\n"},
+        ReadCase{{"path", "/Family/My[Wife='Cat']//Child[@Age=\"14\"]/@Age"},
+                 "/Family/My/Child[2]/@Age\n"},
         // ls: captions as the editor shows them, "/" by default, or the item paths.
         ReadCase{{"ls"}, "xml\nFamily\n"},
         ReadCase{{"ls", "/Family/My"},
@@ -77,7 +82,8 @@ TEST(ReadCommands, PathThatDoesNotResolveFailsWithStatus1) {
              {"path", "family.xml", "/Family/My/Child[3]"},
              {"ls", "family.xml", "/family"},
              {"tree", "family.xml", "/Family/My/@Nobody"},
-             {"xml", "family.xml", "/Family/Uncle/Son"}}) {
+             {"xml", "family.xml", "/Family/Uncle/Son"},
+             {"get", "family.xml", "/Family/My/Child[@Age='99']"}}) {
         ToolResult result = dir.Run(args);
         EXPECT_EQ(result.status, 1) << args[0] << " " << args[2];
         EXPECT_EQ(result.out, "") << args[0];

@@ -95,6 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ScriptFailure{"get /Family/Nobody\nset /Family/Mother Ann", 1,
                       "\"/Family/Nobody\" does not resolve"},
+        ScriptFailure{"set --no-create /Family/Father Bo /Family/Aunt Ida", 1,
+                      "\"/Family/Aunt\" does not resolve"},
         ScriptFailure{"set /Family/My x", 4,
                       "Cannot set the value of element \"My\": it holds element children or "
                       "more than one child"},
