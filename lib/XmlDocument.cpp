@@ -149,22 +149,15 @@ void XmlDocument::LoadFromXML(const std::string& text) {
 void XmlDocument::TakeContentOf(XmlDocument& other) {
     if (&other == this)
         return;
-    if (impl_->recording) {
-        // The content replaced is kept in the step, whole, for undoing the swap.
-        auto swapped = std::make_shared<SwappedContent>();
-        swapped->tree = std::move(other.impl_->tree);
-        swapped->source = std::move(other.impl_->source);
-        swapped->aside = other.impl_->aside;
-        impl_->Record({.kind = EditRecord::Kind::kSwap, .swapped = swapped});
-        std::swap(impl_->tree, swapped->tree);
-        std::swap(impl_->source, swapped->source);
-        std::swap(impl_->aside, swapped->aside);
-    } else {
-        impl_->tree = std::move(other.impl_->tree); // the old tree goes before its text
-        impl_->source = std::move(other.impl_->source);
-        impl_->aside = other.impl_->aside;
-    }
-    impl_->childIndex.Invalidate();
+    // The new content is swapped in as a redo swaps it in: while a step records, the content
+    // replaced is kept in the step, whole; otherwise it is freed here, its tree before its text.
+    auto swapped = std::make_shared<SwappedContent>();
+    swapped->tree = std::move(other.impl_->tree);
+    swapped->source = std::move(other.impl_->source);
+    swapped->aside = other.impl_->aside;
+    const EditRecord swap{.kind = EditRecord::Kind::kSwap, .swapped = swapped};
+    impl_->Apply(swap, true);
+    impl_->Record(swap);
     other.Clear();
     ++impl_->changes;
 }

@@ -24,6 +24,17 @@ pugi::xml_node Tree(pugi::xml_node_struct* node) {
     return pugi::xml_node(node);
 }
 
+// The document node has few children, and what is put aside stands among them: its children
+// are walked, not indexed. The first child of the name that passes test, or none.
+template <class Test>
+XmlNode FirstTopChildNamed(const XmlNode& document, const std::string& name, Test&& test) {
+    for (XmlNode child = document.FirstChild(); child; child = child.NextSibling()) {
+        if (child.Name() == name && test(child))
+            return child;
+    }
+    return {};
+}
+
 // Appends a copy of source and everything below it to parent, without recursion. Names and
 // values are copied into the document's own storage: pugixml's own copy would share them with
 // a source in the same document, and so with text the source was loaded from, which would make
@@ -214,13 +225,8 @@ XmlNode XmlNode::ChildNamed(const std::string& name) const {
 XmlNode XmlNode::NthChildNamed(const std::string& name, int index) const {
     if (!node_ || attribute_)
         return {};
-    if (Kind() == kDocumentNode) { // a few children, and some may be aside
-        for (XmlNode child = FirstChild(); child; child = child.NextSibling()) {
-            if (child.Name() == name && index-- == 0)
-                return child;
-        }
-        return {};
-    }
+    if (Kind() == kDocumentNode)
+        return FirstTopChildNamed(*this, name, [&](const XmlNode&) { return index-- == 0; });
     pugi::xml_node child = document_->impl_->childIndex.Nth(Tree(node_), name, index);
     return child ? XmlNode(document_, child.internal_object()) : XmlNode();
 }
@@ -229,13 +235,8 @@ XmlNode XmlNode::FindChildNamed(const std::string& name,
                                 const std::function<bool(const XmlNode&)>& test) const {
     if (!node_ || attribute_)
         return {};
-    if (Kind() == kDocumentNode) { // a few children, and some may be aside
-        for (XmlNode child = FirstChild(); child; child = child.NextSibling()) {
-            if (child.Name() == name && test(child))
-                return child;
-        }
-        return {};
-    }
+    if (Kind() == kDocumentNode)
+        return FirstTopChildNamed(*this, name, test);
     pugi::xml_node child =
         document_->impl_->childIndex.FirstWhere(Tree(node_), name, [&](pugi::xml_node candidate) {
             return test(XmlNode(document_, candidate.internal_object()));
@@ -248,8 +249,7 @@ std::size_t XmlNode::CountChildrenNamed(const std::string& name) const {
         return 0;
     if (Kind() == kDocumentNode) {
         std::size_t count = 0;
-        for (XmlNode child = FirstChild(); child; child = child.NextSibling())
-            count += child.Name() == name ? 1 : 0;
+        FirstTopChildNamed(*this, name, [&](const XmlNode&) { return ++count, false; });
         return count;
     }
     return document_->impl_->childIndex.Count(Tree(node_), name);
