@@ -1,6 +1,6 @@
 #include "XmlTreeModel.h"
 
-#include "PathSyntax.h"
+#include "path/PathSyntax.h"
 
 #include <algorithm>
 #include <charconv>

@@ -3,8 +3,8 @@
 // exact parse agree.
 
 #include "FuzzSupport.h"
-#include "XmlDomImpl.h"
-#include "XmlWriter.h"
+#include "dom/XmlDomImpl.h"
+#include "lossless/XmlWriter.h"
 
 #include <cstdint>
 #include <set>

@@ -2,7 +2,7 @@
 // expanded paths and the current context.
 
 #include "FuzzSupport.h"
-#include "PathSyntax.h"
+#include "path/PathSyntax.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

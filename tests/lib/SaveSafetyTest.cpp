@@ -2,7 +2,7 @@
 // reports why and leaves the file it would have replaced byte for byte as it was, with no
 // temporary file left beside it.
 
-#include "AtomicFile.h"
+#include "io/AtomicFile.h"
 #include "TestSupport.h"
 #include <treskel/Treskel.h>
 

@@ -1,7 +1,7 @@
 // The document's lifecycle: construction, reset, load and save.
 
-#include "Guards.h"
-#include "NodeListCache.h"
+#include "api/Guards.h"
+#include "api/NodeListCache.h"
 #include <treskel/Treskel.h>
 
 #include <sys/stat.h>

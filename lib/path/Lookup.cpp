@@ -1,6 +1,6 @@
 // Resolving an absolute path to a node, and forcing it into existence.
 
-#include "PathSyntax.h"
+#include "path/PathSyntax.h"
 #include <treskel/Treskel.h>
 
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "XmlWriter.h"
+#include "lossless/XmlWriter.h"
 
-#include "XmlChars.h"
+#include "text/XmlChars.h"
 
 #include <array>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // The path of a node: the inverse of lookup.
 
-#include "PathSyntax.h"
+#include "path/PathSyntax.h"
 #include <treskel/Treskel.h>
 
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "XmlScan.h"
+#include "parse/XmlScan.h"
 
-#include "XmlChars.h"
+#include "text/XmlChars.h"
 
 #include <algorithm>
 #include <array>

@@ -4,8 +4,8 @@
 // references a document makes to them are replaced by their replacement text, and the text
 // with them expanded is what is parsed. External entities are never read.
 
-#include "XmlRawCheck.h"
-#include "XmlScan.h"
+#include "parse/XmlRawCheck.h"
+#include "parse/XmlScan.h"
 
 #include <cstddef>
 #include <optional>

@@ -1,6 +1,6 @@
 // Separators and predicates of the path language.
 
-#include "PathSyntax.h"
+#include "path/PathSyntax.h"
 
 #include <treskel/XmlDom.h>
 

@@ -1,7 +1,7 @@
-#include "XmlChars.h"
-#include "XmlDomImpl.h"
-#include "XmlSourceWriter.h"
-#include "XmlWriter.h"
+#include "dom/XmlDomImpl.h"
+#include "lossless/XmlSourceWriter.h"
+#include "lossless/XmlWriter.h"
+#include "text/XmlChars.h"
 
 #include <functional>
 #include <string>

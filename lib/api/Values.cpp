@@ -1,6 +1,6 @@
 // Reading and writing values by path, and the questions asked about a path.
 
-#include "Guards.h"
+#include "api/Guards.h"
 #include <treskel/Treskel.h>
 
 namespace treskel {

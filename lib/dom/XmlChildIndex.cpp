@@ -1,5 +1,5 @@
-#include "XmlChildIndex.h"
-#include "XmlDomImpl.h"
+#include "dom/XmlChildIndex.h"
+#include "dom/XmlDomImpl.h"
 
 #include <bit>
 

@@ -1,7 +1,7 @@
 // Undo and redo: the edits a step recorded, taken back and made again, and the place where
 // removed nodes are kept meanwhile.
 
-#include "XmlDomImpl.h"
+#include "dom/XmlDomImpl.h"
 
 namespace treskel {
 namespace {

@@ -1,6 +1,6 @@
-#include "XmlRawCheck.h"
+#include "parse/XmlRawCheck.h"
 
-#include "XmlChars.h"
+#include "text/XmlChars.h"
 
 #include <string>
 #if defined(__SSE2__)

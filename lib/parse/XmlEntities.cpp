@@ -1,4 +1,4 @@
-#include "XmlEntities.h"
+#include "parse/XmlEntities.h"
 
 #include <algorithm>
 #include <set>

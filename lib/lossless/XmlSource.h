@@ -3,9 +3,8 @@
 // The text a document was loaded from, where its nodes stand in it, and what edits have changed
 // since: what the lossless layer needs to write unchanged parts back exactly as they were read.
 
-#include "AtomicFile.h"
-#include "XmlEntities.h"
-#include "XmlScan.h"
+#include "io/AtomicFile.h"
+#include "parse/XmlParse.h"
 
 #include <pugixml.hpp>
 
@@ -31,35 +30,6 @@ struct SourceText {
     std::string_view Text() const {
         return bytes.data ? bytes.View().substr(skipped) : std::string_view(converted);
     }
-};
-
-// What a parse leaves beside the tree: the text the tree's names and values point into, and
-// where the elements stand in the source text the parse was given.
-struct ParsedText {
-    // The parsed text, followed by a zero byte: a copy of the source, or the source with its
-    // entities expanded. The parse worked in it, so it no longer reads as the text.
-    std::unique_ptr<char[]> buffer;
-    std::size_t size = 0;
-    // The source with its entities expanded, as it was parsed; empty when that is the source.
-    std::string expanded;
-    std::vector<ElementSpan> elements; // offsets into the source, in document order
-    // How the parsed text maps to the source; empty when it is a copy of it.
-    std::vector<ExpandedPiece> pieces;
-    std::size_t documentTypeStart = 0; // in the source
-    std::size_t documentTypeEnd = 0;
-    // White-space text that a quick parse dropped and that was put back, with the offset in
-    // the parsed text where it stood.
-    std::unordered_map<const void*, std::size_t> restored;
-
-    // Where a node the parse made starts in the parsed text (its "<", or its first character
-    // for text), while its name (elements, instructions) or value (the others) is where the
-    // parse left it; nullopt otherwise.
-    std::optional<std::size_t> Offset(pugi::xml_node node) const;
-    // An offset into the parsed text as an offset into the source; nullopt inside the
-    // expansion of an entity (its first character maps to the reference).
-    std::optional<std::size_t> SourceOffset(std::size_t offset) const;
-    // The span of the element starting at an offset into the source.
-    const ElementSpan* SpanAt(std::size_t sourceOffset) const;
 };
 
 // How the source lays out its markup, for what edits add to it.

@@ -1,6 +1,6 @@
-#include "XmlEncoding.h"
+#include "text/XmlEncoding.h"
 
-#include "XmlChars.h"
+#include "text/XmlChars.h"
 #include <treskel/Exception.h>
 
 #include <cctype>

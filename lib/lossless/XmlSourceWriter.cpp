@@ -1,6 +1,6 @@
-#include "XmlSourceWriter.h"
+#include "lossless/XmlSourceWriter.h"
 
-#include "XmlChars.h"
+#include "text/XmlChars.h"
 
 #include <cstring>
 #include <optional>

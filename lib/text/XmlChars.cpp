@@ -1,4 +1,4 @@
-#include "XmlChars.h"
+#include "text/XmlChars.h"
 
 #include <treskel/XmlDom.h>
 

@@ -5,8 +5,8 @@
 // siblings, the file's line ends and indent unit, the quotes and separators of the attributes
 // beside it).
 
-#include "XmlSource.h"
-#include "XmlWriter.h"
+#include "lossless/XmlSource.h"
+#include "lossless/XmlWriter.h"
 
 #include <pugixml.hpp>
 

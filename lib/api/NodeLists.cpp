@@ -1,8 +1,8 @@
 // Node lists: the items directly under a path, walked with a cursor, cached per base path.
 
-#include "Guards.h"
-#include "NodeListCache.h"
-#include "PathSyntax.h"
+#include "api/Guards.h"
+#include "api/NodeListCache.h"
+#include "path/PathSyntax.h"
 
 #include <unordered_map>
 

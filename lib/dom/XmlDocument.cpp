@@ -1,9 +1,9 @@
-#include "AtomicFile.h"
-#include "XmlChars.h"
-#include "XmlDomImpl.h"
-#include "XmlEncoding.h"
-#include "XmlSourceWriter.h"
-#include "XmlWriter.h"
+#include "dom/XmlDomImpl.h"
+#include "io/AtomicFile.h"
+#include "lossless/XmlSourceWriter.h"
+#include "lossless/XmlWriter.h"
+#include "text/XmlChars.h"
+#include "text/XmlEncoding.h"
 
 #include <algorithm>
 #include <array>

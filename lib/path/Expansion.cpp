@@ -1,6 +1,6 @@
 // The path text routines: expansion against the current context, and splitting.
 
-#include "PathSyntax.h"
+#include "path/PathSyntax.h"
 #include <treskel/Treskel.h>
 
 #include <vector>

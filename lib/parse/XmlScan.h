@@ -6,7 +6,7 @@
 // element), and notes where each element starts and ends, which the lossless layer needs to
 // write unchanged parts back as they were read. It walks the text once, without recursion.
 
-#include "XmlRawCheck.h"
+#include "parse/XmlRawCheck.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,10 @@
-#include "XmlChars.h"
-#include "XmlDomImpl.h"
-#include "XmlEntities.h"
-#include "XmlRawCheck.h"
-#include "XmlScan.h"
+#include "parse/XmlParse.h"
+
+#include "parse/XmlEntities.h"
+#include "parse/XmlRawCheck.h"
+#include "parse/XmlScan.h"
+#include "text/XmlChars.h"
+#include <treskel/XmlDom.h>
 
 #include <algorithm>
 #include <cstring>
@@ -263,6 +265,61 @@ void ParseXml(pugi::xml_document& target, ParsedText& parsed, std::string_view s
     }
     target = std::move(tree);
     parsed = std::move(result);
+}
+
+std::optional<std::size_t> ParsedText::Offset(pugi::xml_node node) const {
+    const char* at = nullptr;
+    std::size_t before = 0;
+    switch (node.type()) {
+    case pugi::node_element:
+        at = node.name();
+        before = 1; // "<"
+        break;
+    case pugi::node_pi:
+    case pugi::node_declaration:
+        at = node.name();
+        before = 2; // "<?"
+        break;
+    case pugi::node_comment:
+        at = node.value();
+        before = 4; // "<!--"
+        break;
+    case pugi::node_cdata:
+        at = node.value();
+        before = 9; // "<![CDATA["
+        break;
+    case pugi::node_pcdata:
+        at = node.value();
+        break;
+    default:
+        return std::nullopt;
+    }
+    // Only a name or value the parse left where it stood tells.
+    const char* text = buffer.get();
+    if (!text || at < text + before || at > text + size)
+        return std::nullopt;
+    return static_cast<std::size_t>(at - text) - before;
+}
+
+std::optional<std::size_t> ParsedText::SourceOffset(std::size_t offset) const {
+    if (pieces.empty())
+        return offset;
+    auto piece = std::upper_bound(
+        pieces.begin(), pieces.end(), offset,
+        [](std::size_t at, const ExpandedPiece& p) { return at < p.expandedStart; });
+    if (piece == pieces.begin())
+        return std::nullopt;
+    --piece;
+    if (piece->expansion)
+        return offset == piece->expandedStart ? std::optional(piece->sourceStart) : std::nullopt;
+    return piece->sourceStart + (offset - piece->expandedStart);
+}
+
+const ElementSpan* ParsedText::SpanAt(std::size_t sourceOffset) const {
+    auto span =
+        std::lower_bound(elements.begin(), elements.end(), sourceOffset,
+                         [](const ElementSpan& s, std::size_t at) { return s.Start() < at; });
+    return span != elements.end() && span->Start() == sourceOffset ? &*span : nullptr;
 }
 
 } // namespace treskel

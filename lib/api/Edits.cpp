@@ -1,6 +1,6 @@
 // Structural edits: emptying, erasing, and copying content into a node.
 
-#include "Guards.h"
+#include "api/Guards.h"
 #include <treskel/Treskel.h>
 
 #include <utility>
