@@ -21,13 +21,28 @@ std::string ExitStatuses() {
     for (std::size_t i = 0; i < names.size(); ++i)
         readers += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + std::string(names[i]);
     return "Exit status: 0 success; 1 a path given to " + readers +
-           " does not resolve,\n"
-           "or a path to write does not and is not created (--no-create, a negative index);\n"
+           " or rm does not resolve,\n"
+           "or a path to write does not and is not created (--no-create, a negative index),\n"
+           "or a path given with --all matches nothing;\n"
            "2 wrong usage, an invalid path included (an index that is not a whole number,\n"
-           "a broken predicate);\n"
+           "a broken predicate, text after \"]\");\n"
            "3 a file that cannot be read, parsed or written; 4 an edit the document refuses.\n"
            "A command that fails leaves the file as it was.";
 }
+
+// The path language in brief; the manual page has it all.
+constexpr const char* kPathHelp =
+    "Paths:\n"
+    "  /Family/My/Child[1]/@Age   attribute Age of the second Child (indexes count from 0)\n"
+    "  Child[@Age='15']           the first Child whose attribute Age is 15\n"
+    "  Child[Name='Tom']          the first Child with a child element Name that reads Tom\n"
+    "  string[.='b']              the first string that reads b\n"
+    "  rule[@a='x'][@b='y'][1]    the second rule for which both predicates hold\n"
+    "  ..                         one step up\n"
+    "  /Family//Father            everything before the first // becomes the context, which\n"
+    "  Mother                     a path without a leading / is read against\n"
+    "Text after a \"]\", two indexes or a name XML does not allow make a path invalid.\n"
+    "With --all, a name without an index matches every namesake, a predicate every match.";
 
 constexpr const char* kScriptHelp =
     "A script holds one command per line, written as on the command line without the file:\n"
@@ -40,6 +55,23 @@ constexpr const char* kScriptHelp =
     "When the document goes to standard output (FILE is -, -o -, or --dry-run), what the\n"
     "lines print (get, ls, tree, xml, path) goes to standard error instead, so that standard\n"
     "output holds the document alone.";
+
+// The parser reads a word in brackets, such as "[1,2]", "['us']" or "[]", as a list of values.
+// Every word is taken as it stands instead: a word that starts with "[" (or with the mark) goes
+// to the parser behind a mark, and every value the parser stores loses it again.
+constexpr char kShield = '\x1f';
+
+std::string Shielded(const std::string& word) {
+    if (word.empty() || (word.front() != '[' && word.front() != kShield))
+        return word;
+    return kShield + word;
+}
+
+std::string Unshielded(std::string value) {
+    if (!value.empty() && value.front() == kShield)
+        value.erase(0, 1);
+    return value;
+}
 
 void AddFile(CLI::App& command, Request& request, Source source) {
     if (source == Source::CommandLine)
@@ -71,9 +103,12 @@ void DefineCommands(CLI::App& app, Request& request, Source source) {
         command.parse_complete_callback([&request, &info] { request.command = info.command; });
         AddFile(command, request, source);
         info.arguments(command, request, source);
-        for (CLI::Option* option : command.get_options())
+        for (CLI::Option* option : command.get_options()) {
+            if (option->get_type_size_max() > 0)
+                option->transform(Unshielded, "", "verbatim");
             if (option->get_positional())
                 option->type_name(""); // the names say enough; no "TEXT" after each
+        }
         std::string footer = std::string("Example:\n  ") + info.example;
         if (info.command == Command::Run)
             footer = std::string(kScriptHelp) + "\n\n" + footer; // the script language
@@ -81,8 +116,17 @@ void DefineCommands(CLI::App& app, Request& request, Source source) {
     }
 
     if (source == Source::CommandLine)
-        app.footer(std::string("Run 'treskel COMMAND --help' for the arguments of a command.\n") +
+        app.footer(std::string(kPathHelp) + "\n\n" +
+                   "Run 'treskel COMMAND --help' for the arguments of a command.\n" +
                    ExitStatuses());
+}
+
+void ParseWords(CLI::App& app, const std::vector<std::string>& words) {
+    std::vector<std::string> reversed; // the parser reads from the back
+    reversed.reserve(words.size());
+    for (auto word = words.rbegin(); word != words.rend(); ++word)
+        reversed.push_back(Shielded(*word));
+    app.parse(reversed);
 }
 
 Request ParseScriptLine(const std::vector<std::string>& words) {
@@ -91,9 +135,8 @@ Request ParseScriptLine(const std::vector<std::string>& words) {
     Request request;
     CLI::App app;
     DefineCommands(app, request, Source::ScriptLine);
-    std::vector<std::string> reversed(words.rbegin(), words.rend()); // CLI11 reads from the back
     try {
-        app.parse(reversed);
+        ParseWords(app, words);
     } catch (const CLI::ParseError& error) {
         throw Failure(kUsage, words.front() + ": " + error.what());
     }

@@ -34,6 +34,7 @@ struct Request {
     std::string script;             // run: the script file, "-" for standard input
     bool integers = false;          // set --int
     bool noCreate = false;          // set, empty and paste --no-create
+    bool all = false;               // get, set, rm, empty and paste --all: every match
     bool itemPaths = false;         // ls --paths
     std::string output;             // -o of the editing commands and run; "-" is standard output
     bool dryRun = false;            // run --dry-run
@@ -75,6 +76,10 @@ void DefineCommands(CLI::App& app, Request& request, Source source);
 
 // A Failure (usage) unless word names a command that source may use.
 void CheckCommandName(const std::string& word, Source source);
+
+// Parses words (the program's arguments after its name, or a script line's) with app, each
+// word one value as it stands.
+void ParseWords(CLI::App& app, const std::vector<std::string>& words);
 
 // Parses the words of one script line (without the file argument) into a request.
 Request ParseScriptLine(const std::vector<std::string>& words);

@@ -28,6 +28,11 @@ void AddNoCreate(CLI::App& command, Request& request) {
                      "Create nothing: a path that does not resolve fails with status 1");
 }
 
+// get, set, rm, empty and paste act on one node per path, or with --all on every match.
+void AddAll(CLI::App& command, Request& request, const char* what) {
+    command.add_flag("--all", request.all, what);
+}
+
 void PathArgument(CLI::App& command, Request& request, const char* what, bool required) {
     CLI::Option* option = command.add_option("PATH", request.path, what);
     if (required)
@@ -72,6 +77,9 @@ const CommandInfo kCommands[] = {
      "treskel get family.xml /Family/Father /Family/My/@Age", false, true,
      [](CLI::App& command, Request& request, Source) {
          command.add_option("PATH", request.paths, "Paths to read")->required();
+         AddAll(command, request,
+                "Print the value of every node each path matches, one per line; a path that "
+                "matches nothing fails with status 1");
      },
      nullptr, PerformOnDocument, ExecuteGet},
     {"set", Command::Set, "Write values to paths, creating whatever is missing",
@@ -85,6 +93,9 @@ const CommandInfo kCommands[] = {
              ->required();
          command.add_flag("--int", request.integers, "Write the values as integers");
          AddNoCreate(command, request);
+         AddAll(command, request,
+                "Write each value to every node its path matches, creating nothing; a path that "
+                "matches nothing fails with status 1");
          AddOutput(command, request, source);
      },
      PrepareSet, PerformOnDocument, ExecuteSet},
@@ -112,6 +123,7 @@ const CommandInfo kCommands[] = {
      "treskel rm family.xml /Family/My/Child[1]", true, true,
      [](CLI::App& command, Request& request, Source source) {
          PathArgument(command, request, "The node", true);
+         AddAll(command, request, "Remove every node the path matches");
          AddOutput(command, request, source);
      },
      nullptr, PerformOnDocument, ExecuteRm},
@@ -121,6 +133,7 @@ const CommandInfo kCommands[] = {
      [](CLI::App& command, Request& request, Source source) {
          PathArgument(command, request, "The node", true);
          AddNoCreate(command, request);
+         AddAll(command, request, "Empty every node the path matches, creating nothing");
          AddOutput(command, request, source);
      },
      nullptr, PerformOnDocument, ExecuteEmpty},
@@ -132,6 +145,7 @@ const CommandInfo kCommands[] = {
          command.add_option("XMLTEXT", request.text, "The XML text; - reads standard input")
              ->required();
          AddNoCreate(command, request);
+         AddAll(command, request, "Fill every node the path matches, creating nothing");
          AddOutput(command, request, source);
      },
      PreparePaste, PerformOnDocument, ExecutePaste},

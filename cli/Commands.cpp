@@ -47,6 +47,8 @@ Resolved Resolve(TTreskel& document, const std::string& path, ExitStatus status)
 template <class Edit> void Refusable(Edit&& edit) {
     try {
         edit();
+    } catch (const Failure&) {
+        throw;
     } catch (const std::exception& error) {
         throw Failure(StatusOf(error), Describe(error));
     }
@@ -64,17 +66,63 @@ template <class Edit> void Writing(TTreskel& document, const Request& request, E
     Refusable(edit);
 }
 
+// Every node the path matches, each with its own absolute path; a Failure with status when
+// there is none. An edit of one match through its path is exactly the edit the command makes
+// without --all.
+struct Match {
+    std::string path;
+    XmlNode node;
+};
+
+std::vector<Match> ResolveEvery(TTreskel& document, const std::string& path, ExitStatus status) {
+    const std::string expanded = document.ExpandPath(path);
+    std::vector<XmlNode> nodes;
+    try {
+        nodes = document.SelectNodes(expanded);
+    } catch (const Exception& error) {
+        throw Failure(StatusOf(error), Describe(error));
+    }
+    if (nodes.empty()) {
+        std::string message = "\"" + OneLine(path) + "\" matches nothing";
+        if (expanded != path)
+            message += " (it expands to \"" + OneLine(expanded) + "\")";
+        throw Failure(status, message);
+    }
+    std::vector<Match> matches;
+    matches.reserve(nodes.size());
+    for (const XmlNode& node : nodes)
+        matches.push_back({document.ExpandPath(document.GetNodePath(node)), node});
+    return matches;
+}
+
+// The paths an edit applies to: the path itself, or with --all the path of every match (an
+// absolute path without "//", so that expanding it again changes nothing).
+std::vector<std::string> EditedPaths(TTreskel& document, const Request& request,
+                                     const std::string& path) {
+    if (!request.all)
+        return {path};
+    std::vector<std::string> paths;
+    for (const Match& match : ResolveEvery(document, path, kNotResolved))
+        paths.push_back(match.path);
+    return paths;
+}
+
 } // namespace
 
 void ExecuteGet(TTreskel& document, const Request& request, std::ostream& out) {
     // Every path is read before anything is printed, so a failure prints nothing.
     std::vector<std::string> values;
-    for (const std::string& path : request.paths)
-        values.push_back(document.GetValueStr(Resolve(document, path, kNotResolved).path));
+    for (const std::string& path : request.paths) {
+        if (!request.all) {
+            values.push_back(document.GetValueStr(Resolve(document, path, kNotResolved).path));
+            continue;
+        }
+        for (const Match& match : ResolveEvery(document, path, kNotResolved))
+            values.push_back(document.NodeHasValue(match.node) ? match.node.Text() : "");
+    }
     for (const std::string& value : values)
         out << value << '\n';
 }
-
 void ExecutePath(TTreskel& document, const Request& request, std::ostream& out) {
     Resolved target = Resolve(document, request.path, kNotResolved);
     // GetNodePath shortens paths under the context; expanding undoes that.
@@ -82,7 +130,7 @@ void ExecutePath(TTreskel& document, const Request& request, std::ostream& out) 
 }
 
 void ExecuteLs(TTreskel& document, const Request& request, std::ostream& out) {
-    PrintList(*document.GetNodeList(Resolve(document, request.path, kNotResolved).path),
+    PrintList(document, *document.GetNodeList(Resolve(document, request.path, kNotResolved).path),
               request.itemPaths, out);
 }
 
@@ -99,36 +147,52 @@ void ExecuteXml(TTreskel& document, const Request& request, std::ostream& out) {
 
 void ExecuteSet(TTreskel& document, const Request& request, std::ostream&) {
     Writing(document, request, [&] {
-        for (const auto& [path, value] : request.assignments)
-            document.SetValue(path, value);
+        for (const auto& [path, value] : request.assignments) {
+            for (const std::string& target : EditedPaths(document, request, path))
+                document.SetValue(target, value);
+        }
     });
 }
 
 void ExecuteRm(TTreskel& document, const Request& request, std::ostream&) {
-    Resolved target = Resolve(document, request.path, kRefused);
-    switch (target.node.Kind()) {
-    case kDocumentNode:
-        throw Failure(kRefused, "the document node cannot be removed; use empty");
-    case kAttributeNode:
-        // EraseNode leaves attributes alone; the attribute is removed from its element here.
-        Refusable([&] {
-            document.ClearNodeLists();
-            target.node.OwnerElement().SetAttribute(target.node.Name(), Variant::Null());
-        });
-        break;
-    default:
-        Refusable([&] { document.EraseNode(target.path); });
+    std::vector<Match> targets;
+    if (request.all)
+        targets = ResolveEvery(document, request.path, kNotResolved);
+    else
+        targets.push_back({Resolve(document, request.path, kNotResolved).path, {}});
+    // The last match first: removing an element shifts the indexes of the namesakes after it.
+    for (auto target = targets.rbegin(); target != targets.rend(); ++target) {
+        const XmlNode node = document.FindNode(target->path);
+        switch (node.Kind()) {
+        case kDocumentNode:
+            throw Failure(kRefused, "the document node cannot be removed; use empty");
+        case kAttributeNode:
+            // EraseNode leaves attributes alone; the attribute is removed from its element here.
+            Refusable([&] {
+                document.ClearNodeLists();
+                node.OwnerElement().SetAttribute(node.Name(), Variant::Null());
+            });
+            break;
+        default:
+            Refusable([&] { document.EraseNode(target->path); });
+        }
     }
 }
 
 void ExecuteEmpty(TTreskel& document, const Request& request, std::ostream&) {
-    Writing(document, request, [&] { document.SetNodeEmpty(request.path); });
+    Writing(document, request, [&] {
+        for (const std::string& target : EditedPaths(document, request, request.path))
+            document.SetNodeEmpty(target);
+    });
 }
 
 void ExecutePaste(TTreskel& document, const Request& request, std::ostream&) {
     // "-" reads standard input, which only the command line may ask for.
     const std::string text = request.text == "-" ? ReadText("-") : request.text;
-    Writing(document, request, [&] { document.PasteXML(request.path, text); });
+    Writing(document, request, [&] {
+        for (const std::string& target : EditedPaths(document, request, request.path))
+            document.PasteXML(target, text);
+    });
 }
 
 void Execute(TTreskel& document, const Request& request, std::ostream& out) {

@@ -29,40 +29,45 @@ std::string OneLine(std::string_view text) {
     return shown;
 }
 
-std::string Caption(TTreskelNodeList& list) {
-    if (list.ItemIsValue())
-        return OneLine(list.ItemName() + " = '" + list.ItemText() + "'");
-    return OneLine(list.ItemName());
+std::string Caption(const TTreskel& document, const TTreskelItem& item) {
+    if (document.NodeHasValue(item.node))
+        return OneLine(item.name + " = '" + item.node.Text() + "'");
+    return OneLine(item.name);
 }
 
-void PrintList(TTreskelNodeList& list, bool itemPaths, std::ostream& out) {
-    for (bool more = list.First(); more; more = list.Next())
-        out << (itemPaths ? OneLine(list.ItemPath()) : Caption(list)) << '\n';
+void PrintList(const TTreskel& document, TTreskelNodeList& list, bool itemPaths,
+               std::ostream& out) {
+    for (bool more = list.First(); more; more = list.Next()) {
+        if (itemPaths)
+            out << OneLine(list.ItemPath()) << '\n';
+        else
+            out << Caption(document, {list.ItemName(), list.ItemNode()}) << '\n';
+    }
 }
 
 void PrintTree(TTreskel& document, const std::string& path, std::ostream& out) {
-    // An explicit stack of lists, each with its cursor on the item to print next, so that a
-    // document of any depth prints without recursion.
+    // An explicit stack of the items of each level, with the next one to print, so that a
+    // document of any depth prints without recursion; nodes are walked, not paths, so each
+    // item costs the same at any depth.
     struct Level {
-        TTreskelNodeList* list;
-        bool more;
+        std::vector<TTreskelItem> items;
+        std::size_t next = 0;
     };
-    TTreskelNodeList* top = document.GetNodeList(path);
-    std::vector<Level> levels{{top, top->First()}};
+    std::vector<Level> levels;
+    levels.push_back({ItemsUnder(document.FindNode(path))});
+    std::string indent;
     while (!levels.empty()) {
         Level& level = levels.back();
-        if (!level.more) {
+        if (level.next == level.items.size()) {
             levels.pop_back();
             continue;
         }
-        TTreskelNodeList& list = *level.list;
-        out << std::string(2 * (levels.size() - 1), ' ') << Caption(list) << '\n';
-        TTreskelNodeList* below = nullptr;
-        if (list.ItemHasSubNodes() || list.ItemHasAttributes())
-            below = document.GetNodeList(list.ItemPath());
-        level.more = list.Next();
-        if (below != nullptr)
-            levels.push_back({below, below->First()});
+        const TTreskelItem& item = level.items[level.next++];
+        indent.assign(2 * (levels.size() - 1), ' ');
+        out << indent << Caption(document, item) << '\n';
+        std::vector<TTreskelItem> below = ItemsUnder(item.node);
+        if (!below.empty())
+            levels.push_back({std::move(below)});
     }
 }
 

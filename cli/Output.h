@@ -11,6 +11,7 @@
 namespace treskel {
 class TTreskel;
 class TTreskelNodeList;
+struct TTreskelItem;
 } // namespace treskel
 
 namespace treskel::cli {
@@ -19,12 +20,12 @@ namespace treskel::cli {
 // and cannot drive the terminal.
 std::string OneLine(std::string_view text);
 
-// The caption the editor gives the item under the list's cursor: "Wife = 'Cat'" for an item
-// that holds a value, the item name alone otherwise. Shown on one line (OneLine).
-std::string Caption(TTreskelNodeList& list);
+// The caption the editor gives an item: "Wife = 'Cat'" for an item that holds a value, the
+// item name alone otherwise. Shown on one line (OneLine).
+std::string Caption(const TTreskel& document, const TTreskelItem& item);
 
 // One line per item of the list: its caption, or its path when itemPaths is set.
-void PrintList(TTreskelNodeList& list, bool itemPaths, std::ostream& out);
+void PrintList(const TTreskel& document, TTreskelNodeList& list, bool itemPaths, std::ostream& out);
 
 // Every item below the absolute path, depth first, one caption per line, indented by two
 // spaces per level below the path.

@@ -9,6 +9,8 @@
 #include <CLI/CLI.hpp>
 
 #include <iostream>
+#include <string>
+#include <vector>
 
 namespace treskel::cli {
 namespace {
@@ -27,7 +29,7 @@ int Main(int argc, char** argv) {
             throw Failure(kUsage, "a command is required\nRun 'treskel --help' for the commands.");
         if (argv[1][0] != '-')
             CheckCommandName(argv[1], Source::CommandLine);
-        app.parse(argc, argv);
+        ParseWords(app, std::vector<std::string>(argv + 1, argv + argc));
         Prepare(request, Source::CommandLine);
     } catch (const CLI::Success& success) {
         return app.exit(success); // --help, --version

@@ -28,11 +28,12 @@ _treskel() {
 
     local options
     case $command in
-    get | tree | xml | path) options="-h --help" ;;
-    set) options="-h --help --int --no-create -o --output" ;;
+    tree | xml | path) options="-h --help" ;;
+    get) options="-h --help --all" ;;
+    set) options="-h --help --all --int --no-create -o --output" ;;
     ls) options="-h --help --paths" ;;
-    rm) options="-h --help -o --output" ;;
-    empty | paste) options="-h --help --no-create -o --output" ;;
+    rm) options="-h --help --all -o --output" ;;
+    empty | paste) options="-h --help --all --no-create -o --output" ;;
     run) options="-h --help -o --output --dry-run" ;;
     *) return ;;
     esac

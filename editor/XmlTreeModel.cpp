@@ -1,9 +1,6 @@
 #include "XmlTreeModel.h"
 
-#include "path/PathSyntax.h"
-
 #include <algorithm>
-#include <charconv>
 #include <deque>
 #include <unordered_map>
 #include <vector>
@@ -152,33 +149,6 @@ void TXmlTreeModel::FetchTo(Item& parent, int row) {
         Fetch(parent, row + 1 - fetched);
 }
 
-int TXmlTreeModel::RowOfSegment(const Item& parent, const std::string& segment) {
-    if (segment.empty())
-        return -1;
-    if (segment.front() == '@') {
-        const std::string name = segment.substr(1);
-        return FindRow(parent.node, [&](int, const XmlNode& node) {
-            return node.Kind() == kAttributeNode && node.Name() == name;
-        });
-    }
-    // "Name" is the first of its name, "Name[n]" the one after n namesakes, n written as the
-    // lists write it.
-    std::string name = segment;
-    std::uint32_t index = 0;
-    if (const auto open = segment.find('['); open != std::string::npos) {
-        name = segment.substr(0, open);
-        const char* first = segment.data() + open + 1;
-        const char* last = segment.data() + segment.size() - 1;
-        if (std::from_chars(first, last, index).ptr != last ||
-            IndexedSegment(name, index) != segment || index == 0)
-            return -1;
-    }
-    std::uint32_t seen = 0;
-    return FindRow(parent.node, [&](int, const XmlNode& node) {
-        return node.Kind() != kAttributeNode && node.Name() == name && seen++ == index;
-    });
-}
-
 int TXmlTreeModel::RowOfNode(const Item& parent, const XmlNode& node) {
     return FindRow(parent.node, [&](int, const XmlNode& candidate) { return candidate == node; });
 }
@@ -186,21 +156,28 @@ int TXmlTreeModel::RowOfNode(const Item& parent, const XmlNode& node) {
 QModelIndex TXmlTreeModel::IndexOfPath(const std::string& path) {
     if (Stale() || path.size() < 2 || path.front() != '/')
         return {};
-    // No item is written with a predicate: the item is the one of the node it finds.
-    if (PathHoldsPredicate(path))
-        return IndexOfNode(FTreskel.FindNode(path));
-    Item* item = FTop.get();
-    for (std::size_t start = 1;;) {
-        const std::size_t end = std::min(path.find('/', start), path.size());
-        const int row = RowOfSegment(*item, path.substr(start, end - start));
-        if (row < 0)
-            return {};
-        FetchTo(*item, row);
-        item = &item->children->items[static_cast<std::size_t>(row)];
-        if (end == path.size())
-            return IndexOf(item);
-        start = end + 1;
+    XmlNode node;
+    try {
+        node = FTreskel.FindNode(path);
+    } catch (const std::exception&) {
+        return {}; // a path that does not resolve, with errors raised
     }
+    const QModelIndex index = IndexOfNode(node);
+    // Only a predicate, which needs a quote, writes an item otherwise than the lists do.
+    const bool predicate = path.find_first_of("'\"") != std::string::npos;
+    if (!index.isValid() || predicate || PathOf(*ItemOf(index)) == path)
+        return index;
+    return {};
+}
+
+std::string TXmlTreeModel::PathOf(const Item& item) {
+    std::vector<const Item*> way;
+    for (const Item* step = &item; step->parent; step = step->parent)
+        way.push_back(step);
+    std::string path;
+    for (auto step = way.rbegin(); step != way.rend(); ++step)
+        path.append(1, '/').append(Segment(**step));
+    return path.empty() ? "/" : path;
 }
 
 QModelIndex TXmlTreeModel::IndexOfNode(const XmlNode& node) {

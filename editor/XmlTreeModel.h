@@ -34,11 +34,10 @@ public:
 
     // The node an item stands for; none for an invalid index or once the document changed.
     XmlNode Node(const QModelIndex& index) const;
-    // The item whose absolute path is path, written exactly as node lists write item paths
-    // ("/Family/My/Child[1]/@Age"), or, for a path with a predicate, the item of the node the
-    // path finds ("/Family/My/Child[@Age='15']"); the items on the way are fetched as far as
-    // needed. Invalid when there is no such item ("/" itself included: the caller matches the
-    // top-level item).
+    // The item of the node an absolute path finds, when the path is written as the item lists
+    // write it ("/Family/My/Child[1]/@Age") or holds a predicate ("/Family/My/Child[@Age='15']");
+    // the items on the way are fetched as far as needed. Invalid otherwise ("/Family/My/" and
+    // "/Family/My/Child[0]" included), and for "/" itself: the caller matches the top-level item.
     QModelIndex IndexOfPath(const std::string& path);
     // The item that stands for node (an element, instruction, attribute or the document
     // node), fetching the items on the way; invalid when node is not listed in the tree.
@@ -72,13 +71,13 @@ private:
     Item* ItemOf(const QModelIndex& index) const;
     QModelIndex IndexOf(const Item* item) const;
     static std::string Segment(const Item& item);
+    // The absolute path of an item, as the lists write it.
+    static std::string PathOf(const Item& item);
     QString Caption(const Item& item) const;
     // Makes items for the next count children of parent (fewer at the end).
     void Fetch(Item& parent, int count);
     // Makes sure the item at row is fetched.
     void FetchTo(Item& parent, int row);
-    // The row under parent of the item path segment names, or -1.
-    static int RowOfSegment(const Item& parent, const std::string& segment);
     static int RowOfNode(const Item& parent, const XmlNode& node);
 
     TTreskel& FTreskel;

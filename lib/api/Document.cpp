@@ -1,7 +1,7 @@
 // The document's lifecycle: construction, reset, load and save.
 
-#include "api/Guards.h"
 #include "api/NodeListCache.h"
+#include "api/Policy.h"
 #include <treskel/Treskel.h>
 
 #include <sys/stat.h>
@@ -83,17 +83,13 @@ void TTreskel::SaveToFile(const std::string& fileName) {
 }
 
 void TTreskel::Undo(XmlEditStep& step) {
-    ClearNodeLists();
+    RetireNodeLists();
     FDocument->Undo(step);
 }
 
 void TTreskel::Redo(XmlEditStep& step) {
-    ClearNodeLists();
+    RetireNodeLists();
     FDocument->Redo(step);
-}
-
-void TTreskel::ClearNodeLists() {
-    FNodeLists.reset();
 }
 
 } // namespace treskel

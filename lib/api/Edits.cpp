@@ -1,6 +1,7 @@
 // Structural edits: emptying, erasing, and copying content into a node.
 
-#include "api/Guards.h"
+#include "api/Policy.h"
+#include "path/Lookup.h"
 #include <treskel/Treskel.h>
 
 #include <utility>
@@ -118,28 +119,29 @@ void CopyContent(const XmlNode& from, XmlNode& target) {
 } // namespace
 
 XmlNode TTreskel::EmptyNode(const std::string& expanded) {
-    XmlNode node = ForceNode(expanded);
-    if (!node)
-        return node;
+    XmlNode node = Locate(expanded, true);
     if (node.Kind() == kAttributeNode)
-        SetValueStr(expanded, "");
+        node.SetValue(Variant(std::string()));
     else
         node.RemoveChildren();
     return node;
 }
 
 void TTreskel::SetNodeEmpty(const std::string& path) {
-    ClearNodeLists();
-    EmptyNode(ExpandPath(path));
+    guard::Switched(FRaiseErrors, [&] {
+        RetireNodeLists();
+        EmptyNode(ExpandPath(path));
+    });
 }
 
 void TTreskel::EraseNode(const std::string& path) {
-    ClearNodeLists();
-    XmlNode node = FindNode(ExpandPath(path));
-    // The document node stays, and attributes (which have no parent) are only ever emptied.
-    if (!node || node.Kind() == kDocumentNode || !node.Parent())
-        return;
-    node.Remove();
+    guard::Switched(FRaiseErrors, [&] {
+        RetireNodeLists();
+        XmlNode node = Locate(ExpandPath(path), false);
+        // The document node stays, and attributes (which have no parent) are only ever emptied.
+        if (node && node.Kind() != kDocumentNode && node.Parent())
+            node.Remove();
+    });
 }
 
 void TTreskel::AssignNode(const XmlNode& source, const std::string& path) {
@@ -150,12 +152,17 @@ void TTreskel::AssignNode(const XmlNode& source, const std::string& path) {
     XmlNode from;
     if (CarriesContent(source))
         from = source.Document() == FDocument.get() ? CopyAside(source, scratch) : source;
-    RequireRoomFor(from, ForcedKind(expanded), expanded);
-    ClearNodeLists();
-    // The target is looked up once: emptying it may take away what its path found it by.
-    XmlNode target = EmptyNode(expanded);
-    if (target)
-        CopyContent(from, target);
+    // A malformed path fails below, under the policy; content the target cannot take, here.
+    const int kind =
+        guard::Quiet(int(kNoNode), [&] { return ForcedKind(FDocument->DocumentNode(), expanded); });
+    RequireRoomFor(from, kind, expanded);
+    guard::Switched(FRaiseErrors, [&] {
+        RetireNodeLists();
+        // The target is looked up once: emptying it may take away what its path found it by.
+        XmlNode target = EmptyNode(expanded);
+        if (from)
+            CopyContent(from, target);
+    });
 }
 
 void TTreskel::PasteXML(const std::string& path, const std::string& text) {
@@ -165,11 +172,10 @@ void TTreskel::PasteXML(const std::string& path, const std::string& text) {
         // target cannot hold, changes nothing.
         XmlDocument pasted;
         pasted.LoadFromXML(text);
-        RequireRoomFor(pasted.DocumentElement(), ForcedKind(expanded), expanded);
-        ClearNodeLists();
+        RequireRoomFor(pasted.DocumentElement(), ForcedKind(FDocument->DocumentNode(), expanded),
+                       expanded);
+        RetireNodeLists();
         XmlNode target = EmptyNode(expanded);
-        if (!target)
-            return;
         if (target.Kind() == kDocumentNode) {
             // Pasting onto the whole document makes it the pasted one, as the text has it.
             FDocument->TakeContentOf(pasted);

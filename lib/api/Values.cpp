@@ -1,95 +1,64 @@
 // Reading and writing values by path, and the questions asked about a path.
 
-#include "api/Guards.h"
+#include "api/Policy.h"
+#include "path/Lookup.h"
+#include "path/NodeValue.h"
 #include <treskel/Treskel.h>
 
 namespace treskel {
-namespace {
-
-bool IsStructural(int kind) {
-    return kind == kElementNode || kind == kAttributeNode || kind == kProcessingInstructionNode ||
-           kind == kDocumentNode;
-}
-
-bool IsNamespaceDeclaration(const std::string& name) {
-    return name == "xmlns" || name.rfind("xmlns:", 0) == 0;
-}
-
-} // namespace
 
 bool TTreskel::NodeHasValue(const XmlNode& node) const {
-    switch (node.Kind()) {
-    case kAttributeNode:
-        return true;
-    case kElementNode:
-    case kProcessingInstructionNode:
-    case kDocumentNode:
-        return node.IsTextElement();
-    default:
-        return false;
-    }
+    return HasValue(node);
 }
 
 bool TTreskel::NodeExists(const std::string& path) {
-    return guard::Quiet(false, [&] { return static_cast<bool>(FindNode(ExpandPath(path))); });
+    return guard::Quiet(false, [&] { return static_cast<bool>(Locate(ExpandPath(path), false)); });
 }
 
 bool TTreskel::IsValueNode(const std::string& path) {
-    return NodeHasValue(FindNode(ExpandPath(path)));
+    return guard::Switched(FRaiseErrors, false,
+                           [&] { return HasValue(Locate(ExpandPath(path), false)); });
 }
 
 bool TTreskel::HasSubNodes(const std::string& path) {
-    return guard::Quiet(false, [&] {
-        XmlNode node = FindNode(ExpandPath(path));
-        for (XmlNode child = node.FirstChild(); child; child = child.NextSibling()) {
-            if (IsStructural(child.Kind()))
-                return true;
-        }
-        return false;
-    });
+    return guard::Quiet(false,
+                        [&] { return HasStructuralChildren(Locate(ExpandPath(path), false)); });
 }
 
 bool TTreskel::HasAttributes(const std::string& path) {
-    return static_cast<bool>(FindNode(ExpandPath(path)).FirstAttribute());
+    return guard::Switched(FRaiseErrors, false, [&] {
+        return static_cast<bool>(Locate(ExpandPath(path), false).FirstAttribute());
+    });
 }
 
 Variant TTreskel::GetValue(const std::string& path) {
-    return guard::Switched(FRaiseErrors, Variant(std::string()), [&] {
-        XmlNode node = FindNode(ExpandPath(path));
-        return NodeHasValue(node) ? node.Value() : Variant(std::string());
-    });
+    return guard::Switched(FRaiseErrors, Variant(std::string()),
+                           [&] { return ValueOf(Locate(ExpandPath(path), false)); });
 }
 
 void TTreskel::SetValue(const std::string& path, const Variant& value) {
     guard::Switched(FRaiseErrors, [&] {
-        ClearNodeLists();
-        const std::string expanded = ExpandPath(path);
-        // Without creation the whole path must resolve, the attribute too: a forced lookup
-        // that may not create fails for anything missing.
-        if (!FCreateMissing && !ForceNode(expanded))
-            return;
-        const std::string last = LastSegment(expanded);
-        if (last.empty() || last.front() != '@') {
-            if (XmlNode node = ForceNode(expanded))
-                node.SetValue(value);
-            return;
-        }
-        const std::string name = last.substr(1);
-        if (!IsNamespaceDeclaration(name)) {
-            // The attribute name is used whole here: brackets are part of it.
-            if (XmlNode owner = ForceNode(ParentPath(expanded)))
-                owner.SetAttribute(name, value);
-            return;
-        }
-        // A namespace declaration creates an element in that namespace, named by the segment in
-        // front of the attribute, appended to that segment's parent; an existing declaration
-        // keeps its value.
-        if (NodeExists(expanded))
-            return;
-        const std::string owner = ParentPath(expanded);
-        if (XmlNode parent = FindNode(ParentPath(owner)))
-            parent.AppendElementInNamespace(LastSegment(owner), value.ToString());
+        RetireNodeLists();
+        WriteValue(ExpandPath(path), value);
     });
+}
+
+void TTreskel::WriteValue(const std::string& expanded, const Variant& value) {
+    const ParsedPath parsed = ParseChecked(expanded);
+    const Walk walk = FCreateMissing ? Walk::Create : Walk::Force;
+    const XmlNode documentNode = FDocument->DocumentNode();
+    const std::size_t steps = parsed.steps.size();
+    if (parsed.blankEnd || steps == 0 || parsed.steps.back().kind != PathStep::Kind::Attribute) {
+        Resolve(documentNode, expanded, parsed, steps, walk).SetValue(value);
+        return;
+    }
+    // An attribute is written through its owner, so that a Null value removes it without
+    // creating it first.
+    XmlNode owner = Resolve(documentNode, expanded, parsed, steps - 1, walk);
+    const std::string& name = parsed.steps.back().name;
+    if (walk != Walk::Create && !owner.AttributeNamed(name))
+        throw LookupError(expanded, "Node 不存在.");
+    owner.SetAttribute(name, value);
 }
 
 std::string TTreskel::GetValueStr(const std::string& path) {
@@ -101,11 +70,10 @@ void TTreskel::SetValueStr(const std::string& path, const std::string& value) {
 }
 
 std::string TTreskel::GetNodeXML(const std::string& path) {
-    const std::string expanded = ExpandPath(path);
-    if (!NodeExists(expanded))
-        return {};
-    XmlNode node = GetNode(expanded);
-    return node ? node.Xml() : std::string();
+    return guard::Quiet(std::string(), [&] {
+        const XmlNode node = Locate(ExpandPath(path), false);
+        return node ? node.Xml() : std::string();
+    });
 }
 
 } // namespace treskel

@@ -222,7 +222,7 @@ char32_t Scanner::CharacterReferenceAt(std::size_t& at) const {
     std::size_t digits = 0;
     for (; at < text_.size() && text_[at] != ';'; ++at, ++digits) {
         const char c = text_[at];
-        std::uint32_t digit;
+        std::uint32_t digit = 0;
         if (c >= '0' && c <= '9')
             digit = static_cast<std::uint32_t>(c - '0');
         else if (hex && c >= 'a' && c <= 'f')

@@ -1,378 +1,276 @@
-// Resolving an absolute path to a node, and forcing it into existence.
+// Walking a parsed path: to its node, creating what is missing when asked, to every node it
+// matches, or to the kind of node a forced walk would give.
 
+#include "path/Lookup.h"
+
+#include "path/NodeValue.h"
 #include "path/PathSyntax.h"
 #include <treskel/Treskel.h>
 
-#include <algorithm>
-#include <charconv>
-#include <limits>
-#include <string_view>
+#include <unordered_set>
 
 namespace treskel {
 namespace {
 
-// One step of a forced lookup appends at most this many elements; a larger index is refused
+// One step of a forced walk appends at most this many elements; a larger index is refused
 // instead of exhausting memory.
 constexpr std::size_t kMaxElementsPerStep = 100000;
 
-std::string Trimmed(std::string_view text) {
-    return std::string(TrimmedView(text));
-}
-
-// An index text: a whole number, with or without a sign, that fits an int; blanks around it
-// are trimmed. Anything else makes the path invalid.
-int ReadIndex(std::string_view text, std::string_view segment) {
-    int value = 0;
-    const char* last = text.data() + text.size();
-    if (auto [end, error] = std::from_chars(text.data(), last, value);
-        error == std::errc() && end == last)
-        return value; // the usual case: digits alone
-    const std::string_view number = TrimmedView(text);
-    if (number.empty())
-        throw MalformedSegment(segment, "the brackets hold no index");
-    const bool sign = number.front() == '+' || number.front() == '-';
-    const std::string_view digits = number.substr(sign ? 1 : 0);
-    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), isDigit))
-        throw MalformedSegment(segment, "the index " + Quoted(number) + " is not a whole number");
-    const char* first = number.front() == '+' ? digits.data() : number.data();
-    if (std::from_chars(first, number.data() + number.size(), value).ec != std::errc()) {
-        using Limits = std::numeric_limits<int>;
-        throw MalformedSegment(
-            segment,
-            "the index " + Quoted(number) +
-                (number.front() == '-'
-                     ? " is too small (the smallest is " + std::to_string(Limits::min()) + ")"
-                     : " is too large (the largest is " + std::to_string(Limits::max()) + ")"));
-    }
-    return value;
-}
-
-// The position of the first "[" or "]" at or after from; a plain loop, which is much faster
-// than find_first_of on the short texts of paths.
-std::size_t FindBracket(std::string_view text, std::size_t from = 0) {
-    for (std::size_t position = from; position < text.size(); ++position) {
-        if (text[position] == '[' || text[position] == ']')
-            return position;
-    }
-    return std::string_view::npos;
-}
-
-// Refuses a segment whose brackets are neither indexes nor one predicate. An index segment is
-// a name, then one or more indexes in brackets with nothing but blanks between them, then text
-// without brackets, which a forced lookup ignores. Attribute segments ignore their indexes but
-// take no predicate.
-void RequireValidSegment(std::string_view segment) {
-    if (segment.empty())
-        return;
-    if (HoldsPredicate(segment)) {
-        if (segment.front() == '@')
-            throw MalformedSegment(segment, "a predicate selects elements, not attributes");
-        ReadPredicateSegment(segment);
-        return;
-    }
-    if (segment.front() == '@')
-        return;
-    for (auto open = FindBracket(segment); open != std::string_view::npos;) {
-        if (segment[open] == ']')
-            throw MalformedSegment(segment, "\"]\" closes no \"[\"");
-        auto close = segment.find(']', open + 1);
-        if (close == std::string_view::npos)
-            throw MalformedSegment(segment, "\"[\" is not closed");
-        ReadIndex(segment.substr(open + 1, close - open - 1), segment);
-        open = FindBracket(segment, close + 1);
-        if (open == std::string_view::npos || segment[open] == ']')
-            continue;
-        std::string_view between = TrimmedView(segment.substr(close + 1, open - close - 1));
-        if (!between.empty())
-            throw MalformedSegment(segment, Quoted(between) + " stands between two indexes");
-    }
-}
-
-bool HasIndexSuffix(std::string_view text) {
-    return !text.empty() && text.back() == ']' && text.find('[') != std::string_view::npos;
-}
-
-// Splits "/a/b" into segments as NextToken(rest, "/", false) does, without copying the rest,
-// and leaving the "/" inside the quotes of a predicate to its value.
-class SegmentReader {
-public:
-    // quoted: whether the path holds a quote (HoldsQuote); without one, every "/" separates.
-    SegmentReader(std::string_view path, bool quoted) : path_(path), quoted_(quoted) {}
-    bool AtEnd() const { return position_ >= path_.size(); }
-    std::string_view Next() {
-        position_ = path_.find_first_not_of('/', position_);
-        if (position_ == std::string::npos) {
-            position_ = path_.size();
-            return {};
+// Whether a child of the step's name passes every predicate: the attribute exists and has the
+// value, a child element's value is the value, or its own value is.
+bool Satisfies(const XmlNode& candidate, const std::vector<Predicate>& predicates) {
+    for (const Predicate& predicate : predicates) {
+        switch (predicate.on) {
+        case Predicate::On::Attribute: {
+            const XmlNode attribute = candidate.AttributeNamed(predicate.name);
+            if (!attribute || !attribute.TextIs(predicate.value))
+                return false;
+            break;
         }
-        auto end = quoted_ ? FindSeparator(path_, position_) : path_.find('/', position_);
-        if (end == std::string::npos)
-            end = path_.size();
-        std::string_view segment = path_.substr(position_, end - position_);
-        position_ = end == path_.size() ? end : end + 1;
-        return segment;
-    }
-
-private:
-    std::string_view path_;
-    bool quoted_;
-    std::size_t position_ = 0;
-};
-
-// Checks every segment before a walk reads or creates anything, so that an invalid path
-// changes nothing, also through the segments before the one at fault.
-void RequireValidPath(std::string_view path, bool quoted) {
-    // Only the segments that hold a bracket need a look. Without quotes, the "/" on either side
-    // of a bracket bound its segment.
-    if (!quoted) {
-        for (auto bracket = FindBracket(path); bracket != std::string_view::npos;) {
-            auto start = path.rfind('/', bracket);
-            start = start == std::string_view::npos ? 0 : start + 1;
-            auto end = path.find('/', bracket);
-            if (end == std::string_view::npos)
-                end = path.size();
-            RequireValidSegment(TrimmedView(path.substr(start, end - start)));
-            bracket = FindBracket(path, end);
+        case Predicate::On::Child:
+            if (!candidate.FindChildNamed(predicate.name, [&](const XmlNode& child) {
+                    return child.Kind() == kElementNode && ValueIs(child, predicate.value);
+                }))
+                return false;
+            break;
+        case Predicate::On::Self:
+            if (!ValueIs(candidate, predicate.value))
+                return false;
+            break;
         }
-        return;
     }
-    for (SegmentReader segments(path, quoted); !segments.AtEnd();) {
-        const std::string_view segment = segments.Next();
-        if (FindBracket(segment) != std::string_view::npos)
-            RequireValidSegment(TrimmedView(segment));
-    }
+    return true;
 }
 
-XmlNode ResolveAttribute(XmlNode& current, std::string name, bool force) {
-    XmlNode attribute = current.AttributeNamed(name);
-    if (!attribute && HasIndexSuffix(name)) {
-        // Index suffixes mean nothing on attributes: @Age[3] is Age.
-        do {
-            name = Trimmed(std::string_view(name).substr(0, name.rfind('[')));
-            attribute = current.AttributeNamed(name);
-        } while (!attribute && name.find('[') != std::string::npos);
-    }
-    if (!attribute && force) {
-        current.CreateAttribute(name);
-        attribute = current.AttributeNamed(name);
-    }
-    return attribute;
-}
-
-// A name that holds a bracket is no XML name, so no node bears it: a segment is looked up
-// whole only when it holds no bracket.
-bool MayBeAName(std::string_view segment) {
-    return FindBracket(segment) == std::string_view::npos;
-}
-
-XmlNode FindElement(const XmlNode& current, const std::string& segment) {
-    if (MayBeAName(segment))
-        return FindNthChild(current, segment, 0);
-    if (!HasIndexSuffix(segment))
+// The index-th child of the step's name that passes its predicates; none for a negative index.
+XmlNode FindElement(const XmlNode& current, const PathStep& step) {
+    const int index = step.index.value_or(0);
+    if (index < 0)
         return {};
-    auto open = segment.rfind('[');
-    int index =
-        ReadIndex(std::string_view(segment).substr(open + 1, segment.size() - open - 2), segment);
-    std::string name = Trimmed(std::string_view(segment).substr(0, open));
-    XmlNode found = FindNthChild(current, name, index);
-    while (!found && name.find('[') != std::string::npos) {
-        name = Trimmed(std::string_view(name).substr(0, name.rfind('[')));
-        found = FindNthChild(current, name, index);
-    }
-    return found;
-}
-
-// Where a forced lookup of an element segment lands: the node when it exists, otherwise the
-// name and index of the element that it creates.
-struct ForcedElement {
-    XmlNode found;
-    std::string name;
-    int index = 0;
-};
-
-ForcedElement LocateForced(const XmlNode& current, const std::string& segment) {
-    ForcedElement target{{}, segment, 0};
-    if (MayBeAName(segment)) {
-        target.found = FindNthChild(current, segment, 0);
-        return target;
-    }
-    auto open = segment.rfind('[');
-    auto close = segment.rfind(']');
-    if (open != std::string::npos && close != std::string::npos && close > open) {
-        // Text after the last "]" is ignored, so Child[1]x means Child[1].
-        std::string text = segment;
-        for (;;) {
-            close = text.rfind(']');
-            if (close != std::string::npos)
-                text.erase(close);
-            open = text.rfind('[');
-            std::string_view view = text;
-            target.index =
-                ReadIndex(open == std::string::npos ? view : view.substr(open + 1), segment);
-            target.name =
-                Trimmed(open == std::string::npos ? std::string_view() : view.substr(0, open));
-            target.found = FindNthChild(current, target.name, target.index);
-            if (target.found || target.name.find('[') == std::string::npos)
-                break;
-            text = target.name;
-        }
-    }
-    return target;
-}
-
-XmlNode ForceElement(XmlNode& current, const std::string& segment) {
-    ForcedElement target = LocateForced(current, segment);
-    if (target.found || target.index < 0)
-        return target.found;
-    // Append as many namesakes as it takes for the index to exist, after all children.
-    std::size_t wanted = static_cast<std::size_t>(target.index) + 1;
-    std::size_t existing = current.CountChildrenNamed(target.name);
-    if (wanted > existing) {
-        std::size_t missing = wanted - existing;
-        if (missing > kMaxElementsPerStep)
-            throw Exception("Cannot create \"" + segment + "\": it would add " +
-                            std::to_string(missing) + " elements, more than " +
-                            std::to_string(kMaxElementsPerStep) + " in one step");
-        for (std::size_t i = 0; i < missing; ++i)
-            current.AppendElement(target.name);
-    }
-    return FindNthChild(current, target.name, target.index);
-}
-
-// Whether a child of the name the predicate names passes its test: the attribute has the value,
-// or a child element has it as its text (an element without children has the empty text).
-bool Satisfies(const XmlNode& candidate, const PredicateSegment& predicate) {
-    if (predicate.onAttribute) {
-        const XmlNode attribute = candidate.AttributeNamed(predicate.name);
-        return attribute && attribute.TextIs(predicate.value);
-    }
-    return static_cast<bool>(candidate.FindChildNamed(predicate.name, [&](const XmlNode& child) {
-        if (child.Kind() != kElementNode)
-            return false;
-        if (child.IsTextElement())
-            return child.TextIs(predicate.value);
-        return predicate.value.empty() && !child.HasChildNodes();
-    }));
-}
-
-// The first child that the predicate segment names: one pass over the children of its name.
-XmlNode FindByPredicate(const XmlNode& current, const PredicateSegment& predicate) {
-    return current.FindChildNamed(predicate.element, [&](const XmlNode& candidate) {
-        return Satisfies(candidate, predicate);
+    if (step.predicates.empty())
+        return current.NthChildNamed(step.name, index);
+    int passed = 0;
+    return current.FindChildNamed(step.name, [&](const XmlNode& candidate) {
+        return Satisfies(candidate, step.predicates) && passed++ == index;
     });
 }
 
-// Appends, when nothing matches, an element that does: the predicate's attribute or child
-// element carries the value.
-XmlNode ForceByPredicate(XmlNode& current, const PredicateSegment& predicate) {
-    if (XmlNode found = FindByPredicate(current, predicate))
-        return found;
-    XmlNode created = current.AppendElement(predicate.element);
-    if (predicate.onAttribute)
-        created.SetAttribute(predicate.name, Variant(predicate.value));
-    else
-        created.AppendElement(predicate.name).SetValue(Variant(predicate.value));
+std::size_t CountMatches(const XmlNode& current, const PathStep& step) {
+    if (step.predicates.empty())
+        return current.CountChildrenNamed(step.name);
+    std::size_t matches = 0;
+    current.FindChildNamed(step.name, [&](const XmlNode& candidate) {
+        matches += Satisfies(candidate, step.predicates) ? 1 : 0;
+        return false;
+    });
+    return matches;
+}
+
+std::string Written(const Predicate& predicate) {
+    const std::string subject = predicate.on == Predicate::On::Attribute ? "@" + predicate.name
+                                : predicate.on == Predicate::On::Child   ? predicate.name
+                                                                         : ".";
+    return "[" + subject + "='" + predicate.value + "']";
+}
+
+// Refuses predicates no element can carry together, before a forced walk creates anything: two
+// values for one attribute or for the element's own text, or own text beside child elements
+// (an element with children has no value of its own).
+void RequireCarriable(const PathStep& step) {
+    const Predicate* self = nullptr;
+    const Predicate* child = nullptr;
+    for (std::size_t i = 0; i < step.predicates.size(); ++i) {
+        const Predicate& predicate = step.predicates[i];
+        for (std::size_t j = 0; j < i; ++j) {
+            const Predicate& earlier = step.predicates[j];
+            if (predicate.on != Predicate::On::Child && earlier.on == predicate.on &&
+                earlier.name == predicate.name && earlier.value != predicate.value)
+                throw Exception("no element can carry both " + Written(earlier) + " and " +
+                                Written(predicate));
+        }
+        if (predicate.on == Predicate::On::Self && !predicate.value.empty())
+            self = &predicate;
+        if (predicate.on == Predicate::On::Child)
+            child = &predicate;
+    }
+    if (self != nullptr && child != nullptr)
+        throw Exception("no element can carry both " + Written(*self) + " and " + Written(*child) +
+                        ": an element with child elements has no text of its own");
+}
+
+// Appends an element of the step's name that passes its predicates.
+XmlNode AppendCarrying(XmlNode& current, const PathStep& step) {
+    XmlNode created = current.AppendElement(step.name);
+    for (std::size_t i = 0; i < step.predicates.size(); ++i) {
+        const Predicate& predicate = step.predicates[i];
+        bool repeated = false;
+        for (std::size_t j = 0; j < i && !repeated; ++j)
+            repeated = step.predicates[j] == predicate;
+        if (repeated)
+            continue;
+        switch (predicate.on) {
+        case Predicate::On::Attribute:
+            created.SetAttribute(predicate.name, Variant(predicate.value));
+            break;
+        case Predicate::On::Child:
+            created.AppendElement(predicate.name).SetValue(Variant(predicate.value));
+            break;
+        case Predicate::On::Self:
+            // An element without children already reads as "".
+            if (!predicate.value.empty())
+                created.SetValue(Variant(predicate.value));
+            break;
+        }
+    }
     return created;
 }
 
-// One step of a walk from current, on a path that RequireValidPath accepted, and that holds a
-// quote when quoted is true (a valid predicate has one). A forced step (force) reads segments as
-// a forced lookup does, and creates what is missing only when create is true as well.
-XmlNode Step(XmlNode& current, const std::string& segment, bool quoted, bool force, bool create) {
-    if (segment.front() == '@')
-        return ResolveAttribute(current, segment.substr(1), create);
-    if (quoted && HoldsPredicate(segment)) {
-        const PredicateSegment predicate = ReadPredicateSegment(segment);
-        return create ? ForceByPredicate(current, predicate) : FindByPredicate(current, predicate);
+// The match when there is one; otherwise as many new namesakes, each passing the predicates, as
+// it takes for the index to exist, appended after all children.
+XmlNode ForceElement(XmlNode& current, const PathStep& step) {
+    if (XmlNode found = FindElement(current, step))
+        return found;
+    const int index = step.index.value_or(0);
+    if (index < 0)
+        return {};
+    const std::size_t wanted = static_cast<std::size_t>(index) + 1;
+    const std::size_t missing = wanted - CountMatches(current, step);
+    if (missing > kMaxElementsPerStep)
+        throw Exception("Cannot create \"" + IndexedSegment(step.name, wanted - 1) +
+                        "\": it would add " + std::to_string(missing) + " elements, more than " +
+                        std::to_string(kMaxElementsPerStep) + " in one step");
+    XmlNode created;
+    for (std::size_t i = 0; i < missing; ++i)
+        created = AppendCarrying(current, step);
+    return created;
+}
+
+XmlNode StepUp(const XmlNode& current) {
+    return current.Kind() == kAttributeNode ? current.OwnerElement() : current.Parent();
+}
+
+// One step from current: the node it reaches, or none; create appends what is missing.
+XmlNode Step(XmlNode& current, const PathStep& step, bool create) {
+    switch (step.kind) {
+    case PathStep::Kind::Parent:
+        return StepUp(current);
+    case PathStep::Kind::Attribute: {
+        XmlNode attribute = current.AttributeNamed(step.name);
+        if (!attribute && create)
+            attribute = current.CreateAttribute(step.name);
+        return attribute;
     }
-    if (!force)
-        return FindElement(current, segment);
-    return create ? ForceElement(current, segment) : LocateForced(current, segment).found;
+    case PathStep::Kind::Element:
+        break;
+    }
+    return create ? ForceElement(current, step) : FindElement(current, step);
 }
 
 } // namespace
 
-XmlNode FindNthChild(const XmlNode& parent, const std::string& name, int index) {
-    return parent.NthChildNamed(name, index);
+ParsedPath ParseChecked(const std::string& path) {
+    try {
+        return ParsePath(path);
+    } catch (const MalformedSegment& error) {
+        throw InvalidPathError(path, error.what());
+    }
 }
 
-XmlNode TTreskel::Lookup(const std::string& path, bool force) {
-    XmlNode documentNode = FDocument->DocumentNode();
-    if (path == "/")
-        return documentNode;
-    const bool create = force && FCreateMissing;
-    const bool quoted = HoldsQuote(path);
+XmlNode Resolve(const XmlNode& documentNode, const std::string& path, Walk walk) {
+    const ParsedPath parsed = ParseChecked(path);
+    return Resolve(documentNode, path, parsed, parsed.steps.size(), walk);
+}
+
+XmlNode Resolve(const XmlNode& documentNode, const std::string& path, const ParsedPath& parsed,
+                std::size_t steps, Walk walk) {
+    const bool create = walk == Walk::Create;
+    XmlNode current = documentNode;
     try {
-        RequireValidPath(path, quoted);
-        XmlNode current = documentNode;
-        XmlNode found = documentNode;
-        SegmentReader segments(path, quoted);
-        while (!segments.AtEnd() && current) {
-            std::string segment = Trimmed(segments.Next());
-            if (segment.empty()) {
-                // Only slashes or blanks left: a lookup finds nothing, a forced one stops here.
-                if (!force)
-                    return {};
-                break;
-            }
-            found = Step(current, segment, quoted, force, create);
-            current = found;
+        if (create) {
+            for (std::size_t i = 0; i < steps; ++i)
+                RequireCarriable(parsed.steps[i]);
         }
-        if (!found)
-            throw LookupError(path, "Node 不存在.");
-        return found;
-    } catch (const MalformedSegment& error) {
-        if (!FRaiseErrors)
-            return {};
-        throw InvalidPathError(path, error.what());
-    } catch (const LookupError&) {
-        if (!FRaiseErrors)
-            return {};
+        for (std::size_t i = 0; i < steps; ++i) {
+            current = Step(current, parsed.steps[i], create);
+            if (!current)
+                throw LookupError(path, "Node 不存在.");
+        }
+    } catch (const PathError&) {
         throw;
     } catch (const Exception& error) {
         // What the document layer refused while creating.
-        if (!FRaiseErrors)
-            return {};
         throw PathError(path, error.what());
     }
+    // Only slashes or blanks left: a lookup finds nothing, and so does a forced one that may not
+    // create; one that creates stops here.
+    if (parsed.blankEnd && walk == Walk::Find)
+        return {};
+    if (parsed.blankEnd && walk == Walk::Force)
+        throw LookupError(path, "Node 不存在.");
+    return current;
 }
 
-int TTreskel::ForcedKind(const std::string& path) {
-    XmlNode current = FDocument->DocumentNode();
-    if (path == "/")
-        return kDocumentNode;
-    const bool quoted = HoldsQuote(path);
-    try {
-        RequireValidPath(path, quoted);
-        int kind = kDocumentNode;
-        SegmentReader segments(path, quoted);
-        while (!segments.AtEnd()) {
-            std::string segment = Trimmed(segments.Next());
-            if (segment.empty())
-                break; // a forced lookup ignores the rest
-            if (current)
-                current = Step(current, segment, quoted, true, false);
-            // Past the nodes that exist, each segment would be created.
-            kind = current                  ? current.Kind()
-                   : segment.front() == '@' ? kAttributeNode
-                                            : kElementNode;
+std::vector<XmlNode> ResolveEvery(const XmlNode& documentNode, const std::string& path) {
+    const ParsedPath parsed = ParseChecked(path);
+    std::vector<XmlNode> nodes{documentNode};
+    std::vector<XmlNode> next;
+    for (const PathStep& step : parsed.steps) {
+        next.clear();
+        for (XmlNode& node : nodes) {
+            if (step.kind == PathStep::Kind::Element && !step.index) {
+                node.FindChildNamed(step.name, [&](const XmlNode& candidate) {
+                    if (Satisfies(candidate, step.predicates))
+                        next.push_back(candidate);
+                    return false;
+                });
+            } else if (XmlNode reached = Step(node, step, false)) {
+                next.push_back(reached);
+            }
         }
-        return kind;
-    } catch (const Exception&) {
-        return kNoNode;
+        // Siblings share their parent: each parent once, where it first comes.
+        if (step.kind == PathStep::Kind::Parent && next.size() > 1) {
+            std::unordered_set<XmlNode, XmlNodeHash> seen;
+            std::erase_if(next, [&](const XmlNode& node) { return !seen.insert(node).second; });
+        }
+        nodes.swap(next);
+        if (nodes.empty())
+            break;
     }
-}
-XmlNode TTreskel::FindNode(const std::string& path) {
-    return Lookup(path, false);
-}
-
-XmlNode TTreskel::ForceNode(const std::string& path) {
-    return Lookup(path, true);
+    if (parsed.blankEnd)
+        nodes.clear();
+    return nodes;
 }
 
-XmlNode TTreskel::GetNode(const std::string& path) {
-    return ForceNode(ExpandPath(path));
+int ForcedKind(const XmlNode& documentNode, const std::string& path) {
+    const ParsedPath parsed = ParseChecked(path);
+    // The nodes a forced walk passes, and their kinds: past the last node that exists, the kind
+    // of what it would create.
+    std::vector<XmlNode> way{documentNode};
+    std::vector<int> kinds{kDocumentNode};
+    for (const PathStep& step : parsed.steps) {
+        if (step.kind == PathStep::Kind::Parent) {
+            if (way.size() < 2)
+                return kNoNode;
+            way.pop_back();
+            kinds.pop_back();
+            continue;
+        }
+        XmlNode reached;
+        if (XmlNode& current = way.back())
+            reached = Step(current, step, false);
+        int kind = reached.Kind();
+        if (!reached) {
+            // Only elements and the document hold what a step would create.
+            if (kinds.back() != kElementNode && kinds.back() != kDocumentNode)
+                return kNoNode;
+            if (step.kind == PathStep::Kind::Element && step.index.value_or(0) < 0)
+                return kNoNode;
+            kind = step.kind == PathStep::Kind::Attribute ? kAttributeNode : kElementNode;
+        }
+        way.push_back(reached);
+        kinds.push_back(kind);
+    }
+    return kinds.back();
 }
 
 } // namespace treskel

@@ -1,12 +1,21 @@
 // The path of a node: the inverse of lookup.
 
-#include "path/PathSyntax.h"
 #include <treskel/Treskel.h>
 
 #include <algorithm>
 #include <vector>
 
 namespace treskel {
+
+std::string IndexedSegment(const std::string& name, std::size_t index) {
+    if (index == 0)
+        return name;
+    std::string segment;
+    segment.reserve(name.size() + 12);
+    segment.append(name).append(1, '[').append(std::to_string(index)).append(1, ']');
+    return segment;
+}
+
 namespace {
 
 // The node's name, with [k] when k earlier siblings bear the same name.

@@ -1,8 +1,12 @@
-// Separators and predicates of the path language.
+// Separators, segments and predicates of the path language: the one parser of paths.
 
 #include "path/PathSyntax.h"
 
 #include <treskel/XmlDom.h>
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
 
 namespace treskel {
 
@@ -41,96 +45,236 @@ std::string Quoted(std::string_view text) {
     return quoted;
 }
 
-bool PathHoldsPredicate(std::string_view path) {
-    for (std::size_t start = 0; start <= path.size();) {
-        std::size_t end = FindSeparator(path, start);
+namespace {
+
+// Reads one segment, trimmed and not empty, keeping it for the messages of its faults.
+class SegmentParser {
+public:
+    explicit SegmentParser(std::string_view segment) : segment_(segment) {}
+
+    PathStep Parse() {
+        PathStep step;
+        if (segment_ == "..") {
+            step.kind = PathStep::Kind::Parent;
+            return step;
+        }
+        const bool attribute = segment_.front() == '@';
+        step.kind = attribute ? PathStep::Kind::Attribute : PathStep::Kind::Element;
+        const std::size_t start = attribute ? 1 : 0;
+        std::size_t at = std::min(segment_.find_first_of("[]", start), segment_.size());
+        // Blanks before the first bracket go with the segment's: "Child [1]" is Child[1].
+        std::string_view name = segment_.substr(start, at - start);
+        while (!name.empty() && IsPathBlank(name.back()))
+            name.remove_suffix(1);
+        if (at < segment_.size() && segment_[at] == ']')
+            Fail("\"]\" closes no \"[\"");
+        if (name.empty())
+            Fail(attribute ? "\"@\" names no attribute"
+                           : std::string("the ") + (HoldsPredicate(at) ? "predicate" : "index") +
+                                 " follows no element name");
+        step.name = std::string(name);
+        if (attribute ? !IsValidXmlName(step.name) : !IsElementStepName(step.name))
+            Fail(Quoted(name) + " is not an XML name");
+
+        // The brackets: predicates, then at most one index, blanks between them allowed.
+        const char* last = nullptr; // what the last bracket held, for the messages
+        for (;;) {
+            while (at < segment_.size() && IsPathBlank(segment_[at]))
+                ++at;
+            if (at == segment_.size())
+                return step;
+            if (segment_[at] != '[') {
+                if (last == nullptr)
+                    Fail("\"]\" closes no \"[\"");
+                Fail(Quoted(TrimmedView(segment_.substr(at))) + " follows the " + last);
+            }
+            if (HoldsPredicate(at)) {
+                if (attribute)
+                    Fail("a predicate selects elements, not attributes");
+                if (step.index)
+                    Fail("the index comes last, after the predicates");
+                step.predicates.push_back(ReadPredicate(at));
+                last = "predicate";
+            } else {
+                const int index = ReadIndex(at);
+                if (step.index)
+                    Fail("a segment takes one index");
+                step.index = index;
+                last = "index";
+            }
+        }
+    }
+
+private:
+    [[noreturn]] void Fail(const std::string& reason) const {
+        throw MalformedSegment(segment_, reason);
+    }
+
+    // Element steps also reach the nodes that are not elements by the names the path of a node
+    // gives them.
+    static bool IsElementStepName(const std::string& name) {
+        if (name.front() == '#')
+            return name == "#text" || name == "#comment" || name == "#cdata-section" ||
+                   name == "#doctype";
+        return IsValidXmlName(name);
+    }
+
+    // Whether the bracket opening at open holds a predicate rather than an index: up to its
+    // first "]", one of "@", "=" or a quote, none of which an index can hold.
+    bool HoldsPredicate(std::size_t open) const {
+        for (std::size_t at = open + 1; at < segment_.size() && segment_[at] != ']'; ++at) {
+            const char c = segment_[at];
+            if (c == '@' || c == '=' || c == '\'' || c == '"')
+                return true;
+        }
+        return false;
+    }
+
+    // An index: a whole number, with or without a sign, that fits an int; blanks around it are
+    // trimmed. Moves at past its "]".
+    int ReadIndex(std::size_t& at) {
+        const std::size_t close = segment_.find(']', at + 1);
+        if (close == std::string_view::npos)
+            Fail("\"[\" is not closed");
+        const std::string_view text = segment_.substr(at + 1, close - at - 1);
+        at = close + 1;
+        int value = 0;
+        const char* end = text.data() + text.size();
+        if (auto [stop, error] = std::from_chars(text.data(), end, value);
+            error == std::errc() && stop == end)
+            return value; // the usual case: digits alone
+        const std::string_view number = TrimmedView(text);
+        if (number.empty())
+            Fail("the brackets hold no index");
+        const bool sign = number.front() == '+' || number.front() == '-';
+        const std::string_view digits = number.substr(sign ? 1 : 0);
+        auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+        if (digits.empty() || !std::all_of(digits.begin(), digits.end(), isDigit))
+            Fail("the index " + Quoted(number) + " is not a whole number");
+        const char* first = number.front() == '+' ? digits.data() : number.data();
+        if (std::from_chars(first, number.data() + number.size(), value).ec != std::errc()) {
+            using Limits = std::numeric_limits<int>;
+            Fail("the index " + Quoted(number) +
+                 (number.front() == '-'
+                      ? " is too small (the smallest is " + std::to_string(Limits::min()) + ")"
+                      : " is too large (the largest is " + std::to_string(Limits::max()) + ")"));
+        }
+        return value;
+    }
+
+    bool BlankAt(std::size_t at) const { return at < segment_.size() && IsPathBlank(segment_[at]); }
+
+    // Exactly [@name='value'], [name='value'] or [.='value'], either quote, no blanks but inside
+    // the value and no quote in it. Moves at past its "]".
+    Predicate ReadPredicate(std::size_t& at) {
+        Predicate predicate;
+        ++at;
+        if (BlankAt(at))
+            Fail("blanks stand between \"[\" and the predicate");
+        std::string named = "child element";
+        if (segment_[at] == '@') {
+            predicate.on = Predicate::On::Attribute;
+            named = "attribute";
+            ++at;
+        } else if (segment_[at] == '.' && (at + 1 == segment_.size() || segment_[at + 1] == '=' ||
+                                           IsPathBlank(segment_[at + 1]))) {
+            predicate.on = Predicate::On::Self;
+            ++at;
+        } else {
+            predicate.on = Predicate::On::Child;
+        }
+        if (predicate.on != Predicate::On::Self) {
+            const std::size_t nameStart = at;
+            while (at < segment_.size() && !IsPathBlank(segment_[at]) &&
+                   std::string_view("='\"[]").find(segment_[at]) == std::string_view::npos)
+                ++at;
+            predicate.name = std::string(segment_.substr(nameStart, at - nameStart));
+            if (predicate.name.empty())
+                Fail("the predicate names no " + named);
+            if (!IsValidXmlName(predicate.name))
+                Fail("the " + named + " name " + Quoted(predicate.name) + " is not an XML name");
+        }
+
+        const bool blankBefore = BlankAt(at);
+        while (BlankAt(at))
+            ++at;
+        if (at == segment_.size())
+            Fail("\"[\" is not closed");
+        if (segment_[at] != '=') {
+            const std::string subject = predicate.on == Predicate::On::Attribute
+                                            ? "@" + predicate.name
+                                        : predicate.on == Predicate::On::Child ? predicate.name
+                                                                               : ".";
+            Fail("the predicate gives no value: write [" + subject + "='value']");
+        }
+        ++at;
+        if (blankBefore || BlankAt(at))
+            Fail("blanks stand around \"=\"");
+        if (at == segment_.size() || (segment_[at] != '\'' && segment_[at] != '"'))
+            Fail("the value must stand in quotes, '...' or \"...\"");
+
+        const char quote = segment_[at];
+        const std::size_t valueStart = at + 1;
+        const std::size_t valueEnd = segment_.find(quote, valueStart);
+        if (valueEnd == std::string_view::npos)
+            Fail("the quote " + std::string(1, quote) + " that opens the value is not closed");
+        const std::string_view value = segment_.substr(valueStart, valueEnd - valueStart);
+        at = valueEnd + 1;
+        // A quote of either kind inside the value, such as 'it's' or 'a"b', would end or confuse
+        // it: paths cannot give such values.
+        const std::size_t close = segment_.find(']', at);
+        if (value.find_first_of("'\"") != std::string_view::npos ||
+            segment_.substr(at, close - at).find_first_of("'\"") != std::string_view::npos)
+            Fail("the value holds a quote; a value in a path can hold neither ' nor \"");
+        if (!value.empty() && (IsPathBlank(value.front()) || IsPathBlank(value.back())))
+            Fail("the value " + Quoted(value) + " starts or ends with a blank");
+        predicate.value = std::string(value);
+
+        if (at == segment_.size())
+            Fail("\"[\" is not closed");
+        if (segment_[at] != ']') {
+            if (TrimmedView(segment_.substr(at, close - at)).empty() &&
+                close != std::string_view::npos)
+                Fail("blanks stand around the value");
+            Fail(Quoted(segment_.substr(at, close - at)) + " stands between the value and \"]\"");
+        }
+        ++at;
+        return predicate;
+    }
+
+    std::string_view segment_;
+};
+
+} // namespace
+
+ParsedPath ParsePath(std::string_view path) {
+    ParsedPath parsed;
+    if (path == "/")
+        return parsed;
+    const bool quoted = HoldsQuote(path);
+    // Each segment ends at one separator; slashes in front of a segment are skipped, but a rest
+    // of nothing but slashes is a blank segment, as "/" alone is not.
+    for (std::size_t position = 0; position < path.size();) {
+        position = path.find_first_not_of('/', position);
+        if (position == std::string_view::npos) {
+            parsed.blankEnd = true;
+            break;
+        }
+        std::size_t end = quoted ? FindSeparator(path, position) : path.find('/', position);
         if (end == std::string_view::npos)
             end = path.size();
-        if (HoldsPredicate(path.substr(start, end - start)))
-            return true;
-        start = end + 1;
+        const std::string_view segment = TrimmedView(path.substr(position, end - position));
+        position = end == path.size() ? end : end + 1;
+        if (segment.empty()) {
+            parsed.blankEnd = true;
+            continue;
+        }
+        PathStep step = SegmentParser(segment).Parse();
+        // Past a blank segment the steps are checked, never walked.
+        if (!parsed.blankEnd)
+            parsed.steps.push_back(std::move(step));
     }
-    return false;
-}
-
-PredicateSegment ReadPredicateSegment(std::string_view segment) {
-    auto fail = [&](const std::string& reason) { throw MalformedSegment(segment, reason); };
-    const std::string alone = "a predicate stands alone in its segment: no index or second "
-                              "predicate beside it";
-    const std::size_t open = segment.find('[');
-    PredicateSegment result;
-    result.element = std::string(TrimmedView(segment.substr(0, open)));
-    if (result.element.empty())
-        fail("the predicate follows no element name");
-    const std::size_t firstClose = segment.find(']', open);
-    if (segment.substr(open, firstClose - open).find_first_of("@='\"") == std::string_view::npos)
-        fail(alone);
-
-    std::size_t at = open + 1;
-    auto blankAt = [&](std::size_t position) {
-        return position < segment.size() && IsPathBlank(segment[position]);
-    };
-    if (blankAt(at))
-        fail("blanks stand between \"[\" and the predicate");
-    result.onAttribute = at < segment.size() && segment[at] == '@';
-    if (result.onAttribute)
-        ++at;
-    const std::size_t nameStart = at;
-    while (at < segment.size() && !IsPathBlank(segment[at]) &&
-           std::string_view("='\"[]").find(segment[at]) == std::string_view::npos)
-        ++at;
-    result.name = std::string(segment.substr(nameStart, at - nameStart));
-    const std::string named = result.onAttribute ? "attribute" : "child element";
-    if (result.name.empty())
-        fail("the predicate names no " + named);
-    if (!IsValidXmlName(result.name))
-        fail("the " + named + " name " + Quoted(result.name) + " is not an XML name");
-
-    const bool blankBefore = blankAt(at);
-    while (blankAt(at))
-        ++at;
-    if (at == segment.size())
-        fail("\"[\" is not closed");
-    if (segment[at] != '=')
-        fail("the predicate gives no value: write [" + std::string(result.onAttribute ? "@" : "") +
-             result.name + "='value']");
-    ++at;
-    if (blankBefore || blankAt(at))
-        fail("blanks stand around \"=\"");
-    if (at == segment.size() || (segment[at] != '\'' && segment[at] != '"'))
-        fail("the value must stand in quotes, '...' or \"...\"");
-
-    const char quote = segment[at];
-    const std::size_t valueStart = at + 1;
-    const std::size_t valueEnd = segment.find(quote, valueStart);
-    if (valueEnd == std::string_view::npos)
-        fail("the quote " + std::string(1, quote) + " that opens the value is not closed");
-    const std::string_view value = segment.substr(valueStart, valueEnd - valueStart);
-    at = valueEnd + 1;
-    // A quote of either kind inside the value, such as 'it's' or 'a"b', would end or confuse
-    // it: paths cannot give such values.
-    const std::size_t close = segment.find(']', at);
-    if (value.find_first_of("'\"") != std::string_view::npos ||
-        segment.substr(at, close - at).find_first_of("'\"") != std::string_view::npos)
-        fail("the value holds a quote; a value in a path can hold neither ' nor \"");
-    if (!value.empty() && (IsPathBlank(value.front()) || IsPathBlank(value.back())))
-        fail("the value " + Quoted(value) + " starts or ends with a blank");
-    result.value = std::string(value);
-
-    if (at == segment.size())
-        fail("\"[\" is not closed");
-    if (segment[at] != ']') {
-        if (TrimmedView(segment.substr(at, close - at)).empty() && close != std::string_view::npos)
-            fail("blanks stand around the value");
-        fail(Quoted(segment.substr(at, close - at)) + " stands between the value and \"]\"");
-    }
-    const std::string_view rest = segment.substr(at + 1);
-    if (!rest.empty()) {
-        if (TrimmedView(rest).front() == '[')
-            fail(alone);
-        fail(Quoted(rest) + " follows the predicate");
-    }
-    return result;
+    return parsed;
 }
 
 } // namespace treskel

@@ -1,26 +1,18 @@
 #pragma once
 
-// The syntax of paths that the lookup, the path text routines and the editor's tree share:
-// which "/" separate segments, the segments the lookup writes, and predicates.
+// The syntax of paths: which "/" separate segments, and the one parser that turns a path into
+// typed steps. Lookups, forced lookups, the forced kind, node lists and the lists of every match
+// all read a path through ParsePath, so a path means the same to each of them.
 
 #include <treskel/Exception.h>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace treskel {
-
-// A path segment for the index-th node of a name: the bare name for the first, name[index]
-// after that. The form the lookup reads back.
-inline std::string IndexedSegment(const std::string& name, std::size_t index) {
-    if (index == 0)
-        return name;
-    std::string segment;
-    segment.reserve(name.size() + 12);
-    segment.append(name).append(1, '[').append(std::to_string(index)).append(1, ']');
-    return segment;
-}
 
 // Blanks are spaces and control characters; segments are trimmed of them.
 inline bool IsPathBlank(char c) {
@@ -86,7 +78,7 @@ std::size_t FindSeparator(std::string_view path, std::size_t from = 0);
 std::size_t FindLastSeparator(std::string_view path);
 
 // A segment that is not well formed. Its message names the segment and what is wrong; the
-// lookup raises it as an InvalidPathError naming the whole path.
+// public operations raise it as an InvalidPathError naming the whole path.
 class MalformedSegment : public Exception {
 public:
     MalformedSegment(std::string_view segment, const std::string& reason);
@@ -95,39 +87,47 @@ public:
 // Quotes text for messages: "text".
 std::string Quoted(std::string_view text);
 
-// Whether a segment's brackets hold a predicate rather than an index: one of them holds "@", "="
-// or a quote, none of which an XML name or an index can hold.
-inline bool HoldsPredicate(std::string_view segment) {
-    bool inside = false;
-    for (char c : segment) {
-        if (c == '[')
-            inside = true;
-        else if (c == ']')
-            inside = false;
-        else if (inside && (c == '@' || c == '=' || c == '\'' || c == '"'))
-            return true;
-    }
-    return false;
-}
+// A test in brackets: [@attr='value'], [child='value'] or [.='value'] (the element's own
+// value). Each compares the value a read of that node gives.
+struct Predicate {
+    enum class On { Attribute, Child, Self };
+    On on = On::Attribute;
+    std::string name; // the attribute or child element; empty for Self
+    std::string value;
 
-// Whether any segment of a path holds a predicate.
-bool PathHoldsPredicate(std::string_view path);
-
-// An element segment with a predicate: Name[@attr='value'], Name[@attr="value"] (the first
-// child Name whose attribute attr has the value) or Name[child='value'] (the first child Name
-// with a child element child whose text is the value).
-struct PredicateSegment {
-    std::string element; // Name
-    bool onAttribute;    // [@attr=...] rather than [child=...]
-    std::string name;    // attr or child, an XML name
-    std::string value;   // without its quotes
+    friend bool operator==(const Predicate&, const Predicate&) = default;
 };
 
-// Reads a trimmed element segment for which HoldsPredicate is true. Throws MalformedSegment for
-// anything but exactly the forms above: blanks inside the brackets outside the value or at
-// either end of it, a value that is not quoted or that holds a quote of either kind, an
-// unterminated quote, a missing "]", an empty or invalid name, text after the "]", and an
-// index or a second predicate beside the predicate.
-PredicateSegment ReadPredicateSegment(std::string_view segment);
+// One step of a path.
+struct PathStep {
+    enum class Kind {
+        Element,   // Name, Name[n], Name[pred]..., Name[pred]...[n]
+        Attribute, // @name (an index after it is read and ignored: an element has one)
+        Parent,    // ..
+    };
+    Kind kind = Kind::Element;
+    std::string name;
+    // Element steps: every predicate must hold; the index counts the children of the name that
+    // pass them (all of them when there are none), from 0. No index: the first, or, for a list
+    // of every match, all.
+    std::vector<Predicate> predicates;
+    std::optional<int> index;
+};
+
+// A path as steps from the document node. A relative path reads the same: the lookup always
+// starts at the document node.
+struct ParsedPath {
+    std::vector<PathStep> steps;
+    // The path went on with a blank segment (only slashes or blanks left, or a segment of
+    // blanks): a lookup finds nothing there, a forced lookup stops after the steps before it.
+    bool blankEnd = false;
+};
+
+// Parses a path, every segment of it, also those after a blank segment. Throws MalformedSegment
+// for a segment that cannot mean one thing: a name that is no XML name, an index that is not a
+// whole number or is not the last bracket of its segment, two indexes, text after a "]",
+// brackets that do not pair, a predicate that is not exactly [@name='value'], [name='value'] or
+// [.='value'] (either quote), or a predicate on an attribute.
+ParsedPath ParsePath(std::string_view path);
 
 } // namespace treskel

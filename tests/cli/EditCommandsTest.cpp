@@ -88,6 +88,43 @@ INSTANTIATE_TEST_SUITE_P(
                  {"xml", "/Family/Pets"},
                  "<Pets>\n\t\t<Pet kind=\"dog\" />\n\t</Pets>\n"}));
 
+// --all edits every match, creating nothing, in one save.
+INSTANTIATE_TEST_SUITE_P(
+    EveryMatch, EditCommands,
+    ::testing::Values(EditCase{{"set", "--all", "/Family/My/Child/@Age", "9",
+                                "/Family/Uncle[@Sex='Male']/@Age", "x"},
+                               {"get", "--all", "/Family/My/Child/@Age", "/Family/Uncle/@Age"},
+                               "9\n9\n9\nx\n"},
+                      EditCase{{"set", "--all", "/Family/My/Child[@Age='15']", "Mick"},
+                               {"get", "--all", "/Family/My/Child"},
+                               "Mouse II\nMick\nDonald Duck\n"},
+                      EditCase{{"rm", "--all", "/Family/My/Child"},
+                               {"ls", "/Family/My"},
+                               "@Name = 'Mouse'\n@Age = '25'\nWife = 'Cat'\n"},
+                      EditCase{{"rm", "--all", "/Family/My/Child/@Age"},
+                               {"xml", "/Family/My/Child[1]"},
+                               "<Child>Mickey Mouse</Child>\n"},
+                      EditCase{{"empty", "--all", "/Family/My/Child"},
+                               {"get", "--all", "/Family/My/Child", "/Family/My/Child/@Age"},
+                               "\n\n\n1\n15\n14\n"},
+                      EditCase{{"paste", "--all", "/Family/My/Child", "<C kind=\"mouse\">m</C>"},
+                               {"get", "--all", "/Family/My/Child[@kind='mouse']"},
+                               "m\nm\nm\n"}));
+
+// Every word is one value as it stands, brackets, commas and a leading "-" (after --)
+// included.
+INSTANTIATE_TEST_SUITE_P(
+    VerbatimWords, EditCommands,
+    ::testing::Values(
+        EditCase{{"set", "/Family/Father", "['us']"}, {"get", "/Family/Father"}, "['us']\n"},
+        EditCase{{"set", "/Family/Father", "[]"}, {"get", "/Family/Father"}, "[]\n"},
+        EditCase{{"set", "/Family/Father", "[1,2]", "/Family/Mother", "a,b"},
+                 {"get", "/Family/Father", "/Family/Mother"},
+                 "[1,2]\na,b\n"},
+        EditCase{{"set", "--", "/Family/Father", "-x", "/Family/Mother", "[-y]"},
+                 {"get", "/Family/Father", "/Family/Mother"},
+                 "-x\n[-y]\n"}));
+
 // The same predicate written twice makes one element, found the second time.
 TEST(EditCommands, APredicateCreatesOnceAndFindsAfterwards) {
     TempDir dir;

@@ -70,13 +70,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The first pair was written in memory; the file keeps neither.
         FailureCase{
             {"set", "family.xml", "/Family/Father", "Bo", "/Family/My", "x"}, 4, "element \"My\""},
-        FailureCase{{"set", "family.xml", "/Family/bad name/x", "1"},
-                    4,
-                    "cannot reach \"/Family/bad name/x\": \"bad name\" is not a valid XML"},
         FailureCase{{"set", "family.xml", "/Aunt", "Ida"}, 4, "beside the root element"},
-        FailureCase{{"set", "family.xml", "/Family/My/@Age[2]", "1"}, 4, "Age[2]"},
+        FailureCase{{"set", "family.xml", "/@Age", "1"}, 4, "on the document node"},
         FailureCase{{"rm", "family.xml", "/"}, 4, "document node cannot be removed"},
-        FailureCase{{"rm", "family.xml", "/Family/Aunt"}, 4, "\"/Family/Aunt\" does not resolve"},
         FailureCase{{"paste", "family.xml", "/Family/My/@Age", "<Age><x/></Age>"},
                     4,
                     "Cannot paste \"Age\" onto \"/Family/My/@Age\": an attribute takes only text"},
@@ -106,7 +102,20 @@ INSTANTIATE_TEST_SUITE_P(
                     "\"/Family/Mother/x\" does not resolve"},
         FailureCase{{"empty", "family.xml", "/Family/My/Child[-1]"},
                     1,
-                    "\"/Family/My/Child[-1]\" does not resolve"}));
+                    "\"/Family/My/Child[-1]\" does not resolve"},
+        // rm of what is not there fails as every other command does.
+        FailureCase{{"rm", "family.xml", "/Family/Aunt"}, 1, "\"/Family/Aunt\" does not resolve"},
+        // --all: a path that matches nothing.
+        FailureCase{{"get", "--all", "family.xml", "/Family/My/Child[@Age='7']"},
+                    1,
+                    "\"/Family/My/Child[@Age='7']\" matches nothing"},
+        FailureCase{
+            {"set", "--all", "family.xml", "/Family/My/Child/@Age", "1", "/Family/Son", "2"},
+            1,
+            "\"/Family/Son\" matches nothing"},
+        FailureCase{{"rm", "--all", "family.xml", "/Family/Aunt/Wife"},
+                    1,
+                    "\"/Family/Aunt/Wife\" matches nothing"}));
 
 // A path that cannot be valid is wrong usage, whichever command it is given to; the message
 // names the segment and what is wrong with it.
@@ -133,9 +142,21 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{{"rm", "family.xml", "/Family/My/Child[@name=x]"},
                     2,
                     "\"Child[@name=x]\": the value must stand in quotes"},
-        FailureCase{{"empty", "family.xml", "/Family/My/Child[1]x[2]"},
+        FailureCase{
+            {"empty", "family.xml", "/Family/My/Child[1]x[2]"}, 2, "\"x[2]\" follows the index"},
+        // Typos are refused, never read as something else: a missing "/" before "@", two
+        // indexes, a name that is no XML name.
+        FailureCase{{"empty", "family.xml", "/Family/My[0]@Age"},
                     2,
-                    "\"x\" stands between two indexes"},
+                    "invalid path \"/Family/My[0]@Age\": \"My[0]@Age\": \"@Age\" follows the "
+                    "index"},
+        FailureCase{{"rm", "--all", "family.xml", "/Family/My/Child[1][2]"},
+                    2,
+                    "\"Child[1][2]\": a segment takes one index"},
+        FailureCase{{"set", "family.xml", "/Family/bad name/x", "1"},
+                    2,
+                    "invalid path \"/Family/bad name/x\": \"bad name\": \"bad name\" is not an "
+                    "XML name"},
         FailureCase{{"paste", "family.xml", "/Family/Aunt[one]/Son", "<a/>"},
                     2,
                     "invalid path \"/Family/Aunt[one]/Son\""},

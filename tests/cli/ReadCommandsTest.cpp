@@ -35,6 +35,13 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{{"get", "/Family/Father", "/Family/My/@Age", "/Family/My/Child[2]"},
                  "Orvald\n25\nDonald Duck\n"},
         ReadCase{{"get", "/Family/My", "/Family//Mother", "Uncle/Wife"}, "\nSunnet\nBrisa\n"},
+        // get --all: every match of each path, in document order.
+        ReadCase{{"get", "--all", "/Family/My/Child", "/Family/Father"},
+                 "Mouse II\nMickey Mouse\nDonald Duck\nOrvald\n"},
+        ReadCase{
+            {"get", "--all", "/Family//My/Child[@Age='15']/@Age", "My/Wife/@Age", "My/Child[2]"},
+            "15\n23\nDonald Duck\n"},
+        ReadCase{{"get", "--all", "/Family/My/Child/../@Name"}, "Mouse\n"},
         // path: canonical and absolute, whatever the context and the form of the index.
         ReadCase{{"path", "/Family//My/Child[0]"}, "/Family/My/Child\n"},
         ReadCase{{"path", "/Family/My//Child[2]/@Age"}, "/Family/My/Child[2]/@Age\n"},

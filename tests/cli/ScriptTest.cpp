@@ -64,7 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
         QuotingCase{"set /Family/Father -5", "-5"}, QuotingCase{"set -- /Family/Father -x", "-x"},
         QuotingCase{"set /Family/Father '$(touch x)'", "$(touch x)"},
         QuotingCase{"set /Family/Father \"`touch x` $HOME\"", "`touch x` $HOME"},
-        QuotingCase{"set /Family/Father ~/*", "~/*"}));
+        QuotingCase{"set /Family/Father ~/*", "~/*"},
+        QuotingCase{"set /Family/Father '[1,2]'", "[1,2]"},
+        QuotingCase{"set /Family/Father []", "[]"}));
 
 struct ScriptFailure {
     std::string script;

@@ -292,7 +292,7 @@ private slots:
         QTest::newRow("path: invalid name") << "path"
                                             << "/Family/bad name"
                                             << "x"
-                                            << "\"bad name\" is not a valid XML"
+                                            << "\"bad name\" is not an XML name"
                                             << "/";
         QTest::newRow("value: element with children")
             << "value"

@@ -77,6 +77,11 @@ constexpr std::array kSegments = {
     "Link[@href='a//b/../c']",
     "Child[@Age='1'][1]",
     "Child[@Age = '1']",
+    "Child[@Age='15'][.='Mickey']",
+    "Child[.='Mouse II'][0]",
+    "Child[1][2]",
+    "Child[1]x",
+    "@Age[@x='1']",
 };
 
 std::string MakePath(FuzzedDataProvider& input) {
@@ -136,10 +141,16 @@ void RequirePathsLeadBack(TTreskel& treskel) {
     }
 }
 
+// A context that lost its leading "/" to steps above the root: node paths under it do not
+// lead back.
+bool RelativeContext(const TTreskel& treskel) {
+    return !treskel.CurrentPath().empty() && treskel.CurrentPath().front() != '/';
+}
+
 void Walk(TTreskel& treskel, FuzzedDataProvider& input) {
     treskel::TTreskelNodeList* list = treskel.GetNodeList(MakePath(input));
     for (bool more = list->First(); more; more = list->Next()) {
-        switch (input.ConsumeIntegralInRange(0, 4)) {
+        switch (input.ConsumeIntegralInRange(0, 5)) {
         case 0:
             list->ItemIsValue();
             break;
@@ -151,13 +162,15 @@ void Walk(TTreskel& treskel, FuzzedDataProvider& input) {
             break;
         case 3:
             list->ItemNodeList();
-            return; // may have been cached anew: stop using this one
+            break;
+        case 4:
+            // A list stays usable while its walk edits the document.
+            treskel.SetValue(list->ItemPath() + "/@seen", MakeValue(input));
+            break;
         default:
             list->ItemNode();
             break;
         }
-        if (!treskel.HasNodeListCache())
-            return;
     }
 }
 
@@ -202,11 +215,15 @@ void RunOperation(TTreskel& treskel, FuzzedDataProvider& input) {
         break;
     case 11:
         treskel.GetNodeXML(path);
+        for (const XmlNode& node : treskel.SelectNodes(path))
+            Require(treskel.FindNode(treskel.ExpandPath(treskel.GetNodePath(node))) == node ||
+                        RelativeContext(treskel),
+                    "every match's path leads back to it", path);
         break;
     case 12: {
         XmlNode node = treskel.GetNode(path);
         XmlNode found = treskel.FindNode(treskel.ExpandPath(treskel.GetNodePath(node)));
-        Require(!node || found == node || treskel.CurrentPath().front() != '/',
+        Require(!node || found == node || RelativeContext(treskel),
                 "the path of a node leads back to it", path);
         break;
     }

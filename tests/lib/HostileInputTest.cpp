@@ -286,7 +286,7 @@ TEST(HostileInput, AbsurdIndexesAndNulBytesInPathsAndValues) {
          [&] { treskel.SetValue("/Family/New/Child[2147483648]", 1); }},
         {"negative index, write", [&] { treskel.SetValue("/Family/My/Child[-1]", 1); }},
         {"NUL in an element name", [&] { treskel.SetValue("/Family/Fa" + nul + "ther", 1); }},
-        {"NUL in an attribute name", [&] { treskel.SetValue("/Family/@A" + nul, 1); }},
+        {"NUL in an attribute name", [&] { treskel.SetValue("/Family/@A" + nul + "B", 1); }},
         {"NUL in a value", [&] { treskel.SetValue("/Family/Father", "Orv" + nul + "ald"); }},
         {"NUL in pasted text", [&] { treskel.PasteXML("/Family/My", "<a>" + nul + "</a>"); }},
     };

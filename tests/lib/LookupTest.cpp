@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace treskel {
 namespace {
@@ -36,19 +39,20 @@ TEST_F(LookupTest, FindNodeResolvesPaths) {
         {"/Family/My/Child [1]", kElementNode, "Child", "Mickey Mouse"},
         {"/Family/My/Child[ 1 ]", kElementNode, "Child", "Mickey Mouse"},
         {"/Family/My/Child[+1]", kElementNode, "Child", "Mickey Mouse"},
-        {"/Family/My/Child[1][2]", kElementNode, "Child", "Donald Duck"},
         {"/Family/My/Child[3]", kNoNode, "", ""},
         {"/Family/My/Child[-1]", kNoNode, "", ""},
-        {"/Family/My/Child[1]x", kNoNode, "", ""},
         {"/Family/My/@Age", kAttributeNode, "Age", "25"},
         {"/Family/My/@Age[5]", kAttributeNode, "Age", "25"},
-        {"/Family/My/@Age[abc]", kAttributeNode, "Age", "25"},
         {"/Family/My/@Age/x", kNoNode, "", ""},
         {"/Family/My/@Age/@x", kNoNode, "", ""},
         {"/family", kNoNode, "", ""},
         {"/Family/ /My", kNoNode, "", ""},
         {"/xml", kProcessingInstructionNode, "xml", ""},
         {"/xml/@standalone", kAttributeNode, "standalone", "yes"},
+        // A parent step goes up, from an attribute to its owner.
+        {"/Family/My/Child/..", kElementNode, "My", ""},
+        {"/Family/My/@Age/../Wife", kElementNode, "Wife", "Cat"},
+        {"/..", kNoNode, "", ""},
         // Predicates: the first child of the name whose attribute, or whose child element's
         // text, has the value; they combine with indexes and attribute steps.
         {"/Family/My/Child[@Age='15']", kElementNode, "Child", "Mickey Mouse"},
@@ -65,8 +69,19 @@ TEST_F(LookupTest, FindNodeResolvesPaths) {
         // Any child of that name may carry the text, not only the first.
         {"/Family/My[Child='Donald Duck']/Child[1]", kElementNode, "Child", "Mickey Mouse"},
         {"/Family/My[Child='Donald Duck']/Child[@Age='14']", kElementNode, "Child", "Donald Duck"},
-        // An element with element children has no text to match.
-        {"/Family[My='']", kNoNode, "", ""},
+        // A child predicate compares what a read of the child gives: "" for one with element
+        // children.
+        {"/Family[My='']", kElementNode, "Family", ""},
+        {"/Family[My='x']", kNoNode, "", ""},
+        // Several predicates must all hold; an index after them counts the matches.
+        {"/Family/My/Child[@Age='15'][.='Mickey Mouse']", kElementNode, "Child", "Mickey Mouse"},
+        {"/Family/My/Child[@Age='15'][.='Donald Duck']", kNoNode, "", ""},
+        {"/Family/My/Child[.='Donald Duck']", kElementNode, "Child", "Donald Duck"},
+        {"/Family/My[Wife='Cat'][@Age='25']/Child[2]", kElementNode, "Child", "Donald Duck"},
+        {"/Family/Uncle[@Sex='Male'] [@Age='35']/Wife", kElementNode, "Wife", "Brisa"},
+        {"/Family/My/Child[@Age='15'][0]", kElementNode, "Child", "Mickey Mouse"},
+        {"/Family/My/Child[@Age='15'][1]", kNoNode, "", ""},
+        {"/Family/My/Child[.=''][0]", kNoNode, "", ""},
         {"/Family/My[@Name='Mouse']/Wife/@Age", kAttributeNode, "Age", "23"},
         {"/xml[@version='1.0']/@encoding", kAttributeNode, "encoding", "UTF-8"},
     };
@@ -76,6 +91,66 @@ TEST_F(LookupTest, FindNodeResolvesPaths) {
         EXPECT_EQ(node.Kind(), c.kind);
         EXPECT_EQ(node.Name(), c.name);
         EXPECT_EQ(node.Text(), c.text);
+    }
+}
+
+// A read and a write that may not create read a path alike: they reach the same node, or both
+// fail, with the same error.
+TEST_F(LookupTest, ReadsAndWritesWithoutCreatingReachTheSameNode) {
+    struct Outcome {
+        XmlNode node;
+        std::string error;
+    };
+    auto outcome = [](const std::function<XmlNode()>& lookup) {
+        try {
+            return Outcome{lookup(), ""};
+        } catch (const InvalidPathError&) {
+            return Outcome{{}, "invalid"};
+        } catch (const LookupError&) {
+            return Outcome{{}, "lookup"};
+        }
+    };
+    // A lookup finds nothing on a blank segment without an error, which is a failure too.
+    auto missing = [](Outcome o) { return !o.node && o.error.empty() ? Outcome{{}, "lookup"} : o; };
+    const char* const paths[] = {
+        "/Family/Father",
+        "/Family/My/Child[2]",
+        "/Family/My/Child[3]",
+        "/Family/My/Child[-1]",
+        "/Family/My/@Age",
+        "/Family/My/@Age[3]",
+        "/Family/My/@Height",
+        "/Family/My/@Age/x",
+        "/Family/My/Child[@Age='15']",
+        "/Family/My/Child[@Age='15'][1]",
+        "/Family/My/Child[@Age='15'][.='Mickey Mouse']/@Age",
+        "/Family[My='']/Father",
+        "/Family/My/Child/../Wife",
+        "/Family/ /My",
+        "/Family/My/Child[1]x",
+        "/Family/My/Child[1][2]",
+        "/xml",
+    };
+    treskel.SetRaiseErrors(true);
+    treskel.SetCreateMissing(false);
+    int written = 0;
+    for (const char* path : paths) {
+        SCOPED_TRACE(path);
+        const Outcome read = missing(outcome([&] { return treskel.FindNode(path); }));
+        const Outcome write = missing(outcome([&] { return treskel.ForceNode(path); }));
+        EXPECT_EQ(write.error, read.error);
+        EXPECT_EQ(write.node, read.node);
+        // A value written goes to that node and nowhere else.
+        const std::uint64_t changes = treskel.Document().ChangeCount();
+        if (treskel.NodeHasValue(read.node)) {
+            const std::string value = "W" + std::to_string(++written);
+            treskel.SetValue(path, value);
+            EXPECT_EQ(read.node.Text(), value);
+            EXPECT_EQ(treskel.Document().ChangeCount(), changes + 1);
+        } else if (!read.node) {
+            EXPECT_THROW(treskel.SetValue(path, "W"), PathError);
+            EXPECT_EQ(treskel.Document().ChangeCount(), changes);
+        }
     }
 }
 
@@ -92,10 +167,7 @@ TEST_F(LookupTest, ForceNodeFindsWhatExistsAndCreatesWhatIsMissing) {
     EXPECT_EQ(treskel.ForceNode("/Family/"), treskel.FindNode("/Family"));
     EXPECT_EQ(treskel.ForceNode("/"), treskel.FindNode(""));
     EXPECT_EQ(treskel.ForceNode(""), treskel.FindNode("/"));
-    // Child[1]x is Child[1]; @Age[3] is Age; blanks around an index go.
-    EXPECT_EQ(treskel.ForceNode("/Family/My/Child[1]x"), treskel.FindNode("/Family/My/Child[1]"));
-    EXPECT_EQ(treskel.ForceNode("/Family/My/Child[1]x='@'"),
-              treskel.FindNode("/Family/My/Child[1]"));
+    // @Age[3] is Age; blanks around an index go.
     EXPECT_EQ(treskel.ForceNode("/Family/My/Child[ 2 ]"), treskel.FindNode("/Family/My/Child[2]"));
     EXPECT_EQ(treskel.ForceNode("/Family/My/@Age[3]"), treskel.FindNode("/Family/My/@Age"));
     // A blank segment ends a forced walk at the node reached so far.
@@ -154,6 +226,15 @@ TEST_F(LookupTest, ForcedPredicatesWriteToTheFirstMatchOrAppendOne) {
         {"/Family/Link[@href='http://a/b/../c//d']/@title", "t", "/Family/Link",
          "<Link href=\"http://a/b/../c//d\" title=\"t\" />", 1},
         {"/Family/Link[@href='..']", "up", "/Family/Link", "<Link href=\"..\">up</Link>", 1},
+        // Several predicates: one element that carries them all; an index after them appends
+        // matches until it exists.
+        {"/Family/Rules/policy[@user='root'][@dest='y']/@allow", "yes", "/Family/Rules/policy",
+         "<policy user=\"root\" dest=\"y\" allow=\"yes\" />", 2},
+        {"/Family/My/Child[@Age='15'][1]", "Huey", "/Family/My/Child[3]",
+         "<Child Age=\"15\">Huey</Child>", 1},
+        {"/Family/List/string[.='b']", "b", "/Family/List/string", "<string>b</string>", 2},
+        {"/Family/Aunt[@Age='40'][Name='Ada']/@Sex", "F", "/Family/Aunt",
+         "<Aunt Age=\"40\" Sex=\"F\">\n\t\t<Name>Ada</Name>\n\t</Aunt>", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -170,6 +251,70 @@ TEST_F(LookupTest, ForcedPredicatesWriteToTheFirstMatchOrAppendOne) {
             EXPECT_EQ(treskel.GetNodeXML(c.node), c.xml);
         }
     }
+}
+
+// Predicates no element can carry together match nothing, and a forced write refuses them
+// before it creates anything, also on the way to them.
+TEST_F(LookupTest, PredicatesNoElementCanCarryAreRefusedBeforeCreating) {
+    const char* const paths[] = {
+        "/Family/Aunt/p[@a='x'][@a='y']",
+        "/Family/Aunt/p[.='x'][.='y']/@z",
+        "/Family/Aunt/p[.='x'][c='y']",
+    };
+    const std::string before = treskel.Document().SaveToXML();
+    treskel.SetRaiseErrors(true);
+    for (const char* path : paths) {
+        SCOPED_TRACE(path);
+        EXPECT_THROW(treskel.FindNode(path), LookupError);
+        try {
+            treskel.SetValue(path, "v");
+            ADD_FAILURE() << "expected a PathError";
+        } catch (const PathError& error) {
+            EXPECT_NE(error.Reason().find("no element can carry both"), std::string::npos);
+        }
+        EXPECT_EQ(treskel.Document().SaveToXML(), before);
+    }
+}
+
+// Every match: a step without an index goes to all its namesakes that pass its predicates, in
+// document order, under every node the steps before reached.
+TEST(Lookup, SelectNodesGivesEveryMatch) {
+    TTreskel treskel;
+    treskel.LoadFromXML("<r><a k='1'><b>x</b><b>y</b></a><c/><a><b>x</b><?b pi?></a></r>");
+    struct Case {
+        std::string path;
+        std::vector<std::string> found; // as GetNodePath writes them
+    };
+    const Case cases[] = {
+        {"/r/a/b", {"/r/a/b", "/r/a/b[1]", "/r/a[1]/b", "/r/a[1]/b[1]"}},
+        {"/r/a/b[1]", {"/r/a/b[1]", "/r/a[1]/b[1]"}},
+        {"/r/a/b[.='x']", {"/r/a/b", "/r/a[1]/b"}},
+        {"/r/a[b='y']/b", {"/r/a/b", "/r/a/b[1]"}},
+        {"/r/a[@k='1']/b[.='x'][0]", {"/r/a/b"}},
+        {"/r/a/b/..", {"/r/a", "/r/a[1]"}},
+        {"/r/a/@k", {"/r/a/@k"}},
+        {"/r/a[1]", {"/r/a[1]"}},
+        {"/r/c/b", {}},
+        {"/r/a/b[.='z']", {}},
+        {"/r/a/ /b", {}},
+        {"/", {"/"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::vector<std::string> found;
+        for (const XmlNode& node : treskel.SelectNodes(c.path))
+            found.push_back(treskel.GetNodePath(node));
+        EXPECT_EQ(found, c.found);
+    }
+    // The path is expanded once, against the context.
+    EXPECT_EQ(treskel.SelectNodes("/r/a[1]//b").size(), 2u);
+    EXPECT_EQ(treskel.CurrentPath(), "/r/a[1]");
+    EXPECT_EQ(treskel.SelectNodes("../a/b").size(), 4u);
+    // A malformed path matches nothing, or throws when errors are raised.
+    EXPECT_TRUE(treskel.SelectNodes("/r/a[1][2]").empty());
+    treskel.SetRaiseErrors(true);
+    EXPECT_THROW(treskel.SelectNodes("/r/a[1][2]"), InvalidPathError);
+    EXPECT_TRUE(treskel.SelectNodes("/r/nothing").empty());
 }
 
 // The first match is the first in document order among the children of that name, also on a
@@ -238,7 +383,6 @@ TEST_F(LookupTest, FailuresAreSilentUnlessErrorsAreRaised) {
         {[&] { treskel.GetNode("My/Child[-1]"); }, "/Family/My/Child[-1]", "Node 不存在."},
         {[&] { treskel.GetNodeList("Uncle/Son"); }, "/Family/Uncle/Son", "Node 不存在."},
         {[&] { treskel.GetNode("/NewRoot"); }, "/NewRoot", ""},
-        {[&] { treskel.SetValue("/Family/bad name", 1); }, "/Family/bad name", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -354,7 +498,23 @@ TEST_F(LookupTest, MalformedIndexesAndPredicatesAreRefusedAndCreateNothing) {
         {"/Family/My/Child[ ]", "\"Child[ ]\": the brackets hold no index"},
         {"/Family/My/Child[1][x]", "\"Child[1][x]\": the index \"x\" is not a whole number"},
         {"/Family/My/Child[[1]]", "\"Child[[1]]\": the index \"[1\" is not a whole number"},
-        {"/Family/My/Child[1]x[2]", "\"Child[1]x[2]\": \"x\" stands between two indexes"},
+        {"/Family/My/Child[1]x[2]", "\"Child[1]x[2]\": \"x[2]\" follows the index"},
+        // One index, after the predicates, and nothing after it: text after a "]" is a typo.
+        {"/Family/My/Child[1][2]", "\"Child[1][2]\": a segment takes one index"},
+        {"/Family/My/Child[1]x", "\"Child[1]x\": \"x\" follows the index"},
+        {"/Family/My/Child[1]x='@'", "\"Child[1]x='@'\": \"x='@'\" follows the index"},
+        {"/project/dependencies[0]@scope",
+         "\"dependencies[0]@scope\": \"@scope\" follows the index"},
+        {"/Family/My/@Age[abc]", "\"@Age[abc]\": the index \"abc\" is not a whole number"},
+        {"/Family/My/@Age[1][2]", "\"@Age[1][2]\": a segment takes one index"},
+        // Names are XML names, or the names the path of a node gives other kinds.
+        {"/Family/bad name", "\"bad name\": \"bad name\" is not an XML name"},
+        {"/Family/1st", "\"1st\": \"1st\" is not an XML name"},
+        {"/Family/#other", "\"#other\": \"#other\" is not an XML name"},
+        {"/Family/@ Age", "\"@ Age\": \" Age\" is not an XML name"},
+        {"/Family/@", "\"@\": \"@\" names no attribute"},
+        {"/Family/My/.", "\".\": \".\" is not an XML name"},
+        {"/Family/My/[1]", "\"[1]\": the index follows no element name"},
         {"/Family/My/Child[1", "\"Child[1\": \"[\" is not closed"},
         {"/Family/My/Child]", "\"Child]\": \"]\" closes no \"[\""},
         // Segments before the invalid one would be created by a forced lookup; none is.
@@ -398,16 +558,15 @@ TEST_F(LookupTest, MalformedIndexesAndPredicatesAreRefusedAndCreateNothing) {
         {"/Family/My/Child[a+b='7']", "\"Child[a+b='7']\": the child element name \"a+b\" is "
                                       "not an XML name"},
         {"/Family/My/Child[@Age='7']x", "\"Child[@Age='7']x\": \"x\" follows the predicate"},
-        // One predicate per segment, and no index beside it.
-        {"/Family/My/Child[@Age='15'][1]", "\"Child[@Age='15'][1]\": a predicate stands alone "
-                                           "in its segment: no index or second predicate beside "
-                                           "it"},
-        {"/Family/My/Child[1][@Age='15']", "\"Child[1][@Age='15']\": a predicate stands alone "
-                                           "in its segment: no index or second predicate beside "
-                                           "it"},
-        {"/Family/My/Child[@Age='15'][@Name='x']",
-         "\"Child[@Age='15'][@Name='x']\": a predicate stands alone in its segment: no index or "
-         "second predicate beside it"},
+        {"/Family/My/Child[.]", "\"Child[.]\": the index \".\" is not a whole number"},
+        {"/Family/My/Child[.='a' ]", "\"Child[.='a' ]\": blanks stand around the value"},
+        {"/Family/My/Child[. ='a']", "\"Child[. ='a']\": blanks stand around \"=\""},
+        {"/Family/My/Child[.]='a'", "\"Child[.]='a'\": the index \".\" is not a whole number"},
+        // Predicates come first; the index after them counts their matches.
+        {"/Family/My/Child[1][@Age='15']", "\"Child[1][@Age='15']\": the index comes last, after "
+                                           "the predicates"},
+        {"/Family/My/Child[@Age='15'][1][2]",
+         "\"Child[@Age='15'][1][2]\": a segment takes one index"},
         {"/Family/My/@Age[@x='1']", "\"@Age[@x='1']\": a predicate selects elements, not "
                                     "attributes"},
         // Outside the quotes "/" separates segments, also inside the brackets.

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 namespace treskel {
 namespace {
 
@@ -32,7 +35,7 @@ TEST_F(NodeListTest, ListsAttributesThenStructuralChildrenWithIndexes) {
               (Names{"Child", "child", "Child[1]", "Child[2]", "名前", "名前[1]"}));
 }
 
-TEST_F(NodeListTest, ListsAreCachedByTheirNormalisedBasePath) {
+TEST_F(NodeListTest, ListsAreCachedByTheirExpandedPath) {
     EXPECT_EQ(treskel.GetNodeList(""), treskel.GetNodeList("/"));
     EXPECT_EQ(treskel.GetNodeList("/")->BasePath(), "/");
     TTreskelNodeList* family = treskel.GetNodeList("/Family");
@@ -40,14 +43,74 @@ TEST_F(NodeListTest, ListsAreCachedByTheirNormalisedBasePath) {
     EXPECT_EQ(family->BasePath(), "/Family/");
     EXPECT_EQ(family->ItemPath(), "/Family/Father");
 
+    // A relative list keeps the path as it was given, and answers for the node it named when
+    // it was made.
     treskel.ExpandPath("/Family//");
     TTreskelNodeList* relative = treskel.GetNodeList("My/");
-    EXPECT_NE(relative, treskel.GetNodeList("/Family/My"));
+    EXPECT_EQ(relative->BasePath(), "My/");
     EXPECT_EQ(relative->Count(), 6);
-
-    treskel.ExpandPath("/Family/Uncle//"); // the cached list is not rebuilt
     EXPECT_EQ(treskel.GetNodeList("My"), relative);
+
+    // Once the context moves, the same text names another node, and gets that node's list.
+    treskel.ExpandPath("/Family/Uncle//");
+    TTreskelNodeList* moved = treskel.GetNodeList("My");
+    EXPECT_NE(moved, relative);
+    EXPECT_TRUE(moved->IsEmpty());
     EXPECT_EQ(relative->Count(), 6);
+    relative->First();
+    EXPECT_EQ(relative->ItemNode(), treskel.FindNode("/Family/My/@Name"));
+}
+
+// However the document changes, through the library or the document layer, no call gets a list
+// of the document as it was: the next GetNodeList makes a new one. A list already handed out
+// stays usable, answers for the document as it is now, and creates nothing.
+TEST_F(NodeListTest, AListNeverAnswersForAnOldDocument) {
+    using Change = std::function<void(TTreskel&)>;
+    const std::pair<const char*, Change> changes[] = {
+        {"SetValue", [](TTreskel& t) { t.SetValue("/Family/My/Child[3]", "Huey"); }},
+        {"EraseNode", [](TTreskel& t) { t.EraseNode("/Family/My/Child[2]"); }},
+        {"document layer", [](TTreskel& t) { t.Document().DocumentElement().ChildAt(2).Remove(); }},
+        {"GetNode", [](TTreskel& t) { t.GetNode("/Family/My/Child[3]"); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        treskel.LoadFromFile(test::FamilyFile());
+        TTreskelNodeList* old = treskel.GetNodeList("/Family/My");
+        ASSERT_EQ(old->Count(), 6);
+        change(treskel);
+        TTreskelNodeList* now = treskel.GetNodeList("/Family/My");
+        EXPECT_NE(now, old);
+        EXPECT_EQ(now->Count(), static_cast<int>(treskel.FindNode("/Family/My").ChildCount() +
+                                                 treskel.FindNode("/Family/My").AttributeCount()));
+        // The old list's last item: gone or moved; either way it is what its path finds now.
+        while (old->Next()) {
+        }
+        EXPECT_EQ(old->ItemName(), "Child[2]");
+        const std::string before = treskel.Document().SaveToXML();
+        EXPECT_EQ(old->ItemNode(), treskel.FindNode("/Family/My/Child[2]"));
+        EXPECT_EQ(old->ItemText(), treskel.GetValueStr("/Family/My/Child[2]"));
+        EXPECT_EQ(treskel.Document().SaveToXML(), before);
+    }
+}
+
+// The natural loop: a walk over a list writes to each item. The list stays valid while the
+// writes go on (the sanitizers check it), and every item is written.
+TEST_F(NodeListTest, AWalkMayEditTheDocument) {
+    TTreskelNodeList* children = treskel.GetNodeList("/Family/My");
+    int written = 0;
+    for (bool more = children->First(); more; more = children->Next()) {
+        if (children->ItemName().front() == '@')
+            continue;
+        treskel.SetValue(children->ItemPath() + "/@seen", ++written);
+        TTreskelNodeList* attributes = children->ItemNodeList();
+        EXPECT_EQ(attributes->Strings(attributes->Count() - 1), "@seen");
+        treskel.SetValue(children->ItemPath() + "/Toy", "ball");
+        treskel.EraseNode(children->ItemPath() + "/Toy");
+    }
+    EXPECT_EQ(written, 4);
+    EXPECT_EQ(treskel.GetValueStr("/Family/My/Child[2]/@seen"), "4");
+    treskel.ClearNodeLists();
+    EXPECT_FALSE(treskel.HasNodeListCache());
 }
 
 TEST_F(NodeListTest, AnEmptyListAnswersEmpty) {
@@ -161,10 +224,13 @@ TEST_F(NodeListTest, BuildingAListWithTheMarkerMovesTheContext) {
     TTreskelNodeList* list = treskel.GetNodeList("/Family//");
     EXPECT_EQ(treskel.CurrentPath(), "/Family");
     treskel.ExpandPath("/Family/My//");
+    // Every request expands its path; the items of the list never do.
     EXPECT_EQ(treskel.GetNodeList("/Family//"), list);
-    EXPECT_EQ(treskel.CurrentPath(), "/Family/My");
-    EXPECT_EQ(list->ItemText(), "Orvald"); // the item path /Family//Father moves it again
     EXPECT_EQ(treskel.CurrentPath(), "/Family");
+    treskel.ExpandPath("/Family/My//");
+    EXPECT_EQ(list->ItemText(), "Orvald");
+    EXPECT_EQ(list->ItemNodeList()->Count(), 0);
+    EXPECT_EQ(treskel.CurrentPath(), "/Family/My");
 }
 
 TEST(NodeList, WideNodesListAndAnswerEveryItem) {

@@ -2,8 +2,8 @@
 // reports why and leaves the file it would have replaced byte for byte as it was, with no
 // temporary file left beside it.
 
-#include "io/AtomicFile.h"
 #include "TestSupport.h"
+#include "io/AtomicFile.h"
 #include <treskel/Treskel.h>
 
 #include <gtest/gtest.h>

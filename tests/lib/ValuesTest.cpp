@@ -116,9 +116,8 @@ TEST_F(ValuesTest, WritesCreateWhatIsMissing) {
 
 TEST_F(ValuesTest, RefusedWritesChangeNothingAndReportOnlyWhenAsked) {
     const std::string before = Saved();
-    const char* const refused[] = {"/Family/My",         "/@Age",
-                                   "/Family/My/@Age[2]", "/Other",
-                                   "/Family/bad name",   "/Family/Aunt/Child[abc]/@Age"};
+    const char* const refused[] = {"/Family/My", "/@Age", "/Other", "/Family/bad name",
+                                   "/Family/Aunt/Child[abc]/@Age"};
     for (const char* path : refused) {
         SCOPED_TRACE(path);
         EXPECT_NO_THROW(treskel.SetValue(path, "x"));
@@ -136,25 +135,29 @@ TEST_F(ValuesTest, RefusedWritesChangeNothingAndReportOnlyWhenAsked) {
     EXPECT_EQ(Saved(), before);
 }
 
-TEST_F(ValuesTest, NamespaceDeclarationsCreateElementsInTheirNamespace) {
+// An index on an attribute is read and ignored, by writes as by reads: both reach Age.
+TEST_F(ValuesTest, AnAttributeIndexMeansTheAttribute) {
+    treskel.SetValue("/Family/My/@Age[2]", 26);
+    EXPECT_EQ(treskel.GetValue("/Family/My/@Age"), Variant("26"));
+    EXPECT_EQ(treskel.GetValue("/Family/My/@Age[2]"), Variant("26"));
+    treskel.SetValue("/Family/Father/@Age[1]", 60);
+    EXPECT_EQ(Xml("/Family/Father"), "<Father Age=\"60\">Orvald</Father>");
+}
+
+// Namespace declarations are attributes: read, written, changed and removed as such.
+TEST_F(ValuesTest, NamespaceDeclarationsAreAttributes) {
     TTreskel fresh;
     fresh.SetValue("/Family/@xmlns", "urn:family");
     EXPECT_EQ(fresh.GetNodeXML("/Family"), "<Family xmlns=\"urn:family\" />");
-    fresh.SetValue("/Family/@xmlns", "urn:other"); // exists: keeps its value
-    EXPECT_EQ(fresh.GetValue("/Family/@xmlns"), Variant("urn:family"));
+    fresh.SetValue("/Family/@xmlns", "urn:other");
+    EXPECT_EQ(fresh.GetValue("/Family/@xmlns"), Variant("urn:other"));
 
     treskel.SetValue("/Family/My/@xmlns:p", "urn:p");
-    treskel.SetValue("/Family/My/@xmlns:p", "urn:p");
-    XmlNode family = treskel.FindNode("/Family");
-    EXPECT_EQ(family.CountChildrenNamed("My"), 3u);
-    EXPECT_EQ(family.LastChild(), treskel.FindNode("/Family/My[2]"));
-    EXPECT_EQ(Xml("/Family/My[1]"), "<My xmlns=\"urn:p\" />");
-    EXPECT_FALSE(treskel.NodeExists("/Family/My/@xmlns"));
-
-    const std::string before = Saved();
-    treskel.SetValue("/Family/Nobody/Kid/@xmlns", "urn:k"); // the parent must exist
-    treskel.SetValue("/Family/My[1]/@xmlns:q", "urn:q");    // not a valid element name
-    EXPECT_EQ(Saved(), before);
+    treskel.SetValue("/Family/My/@xmlns:p", "urn:q");
+    EXPECT_EQ(treskel.FindNode("/Family").CountChildrenNamed("My"), 1u);
+    EXPECT_EQ(treskel.GetValue("/Family/My/@xmlns:p"), Variant("urn:q"));
+    treskel.SetValue("/Family/My/@xmlns:p", Variant::Null());
+    EXPECT_FALSE(treskel.NodeExists("/Family/My/@xmlns:p"));
 }
 
 TEST_F(ValuesTest, OperationsExpandTheirPathOnce) {

@@ -2,26 +2,46 @@
 
 // Treskel: read, write and edit an XML document by path.
 //
-// A path addresses an element or attribute: "/Family/My/Child[1]/@Age". A path that does not
-// start with "/" is read against the current context, which the first "//" of a path moves:
-// after "/Family//Father", "Mother" means /Family/Mother. A segment Name[@attr='value'] or
-// Name[child='value'] addresses the first child Name whose attribute, or child element's text,
-// has that value (the value in single or double quotes, holding neither quote).
+// Paths. A path addresses an element or attribute: "/Family/My/Child[1]/@Age". Segments are
+// separated by "/" and trimmed of blanks:
+//   Name           the first child named Name (elements, and instructions by their target:
+//                  "/xml" is the XML declaration; "#text", "#comment", "#cdata-section" and
+//                  "#doctype" reach the other kinds as the path of a node names them)
+//   Name[n]        the child of that name with the 0-based index n among its namesakes
+//   Name[pred]...  the first child of that name for which every predicate holds, where pred is
+//                  @attr='value' (the attribute has the value), child='value' (a child element
+//                  reads as the value) or .='value' (the element itself reads as the value);
+//                  the value stands in ' or " and holds neither
+//   Name[pred][n]  the n-th (from 0) child of that name for which the predicates hold
+//   @name          the attribute of that name (an index after it is allowed and ignored)
+//   ..             the parent (an attribute's owner)
+// "Reads as" means what GetValue gives. A path that does not start with "/" is read against the
+// current context, which the first "//" of a path moves: after "/Family//Father", "Mother"
+// means /Family/Mother. A "/" inside the quotes of a predicate belongs to the value.
+// A path that cannot mean one thing is malformed, for reads and writes alike: a name that is
+// no XML name, an index that is not a whole number, two indexes, an index before a predicate,
+// text after a "]", brackets that do not pair, a predicate on an attribute.
 //
-// Below, each operation says what it does with a path that does not resolve (no node there),
-// whether it creates nodes, whether it moves the context, and what it throws while RaiseErrors
-// is on. RaiseErrors is off after construction: operations then throw only where said
-// ("whatever RaiseErrors says") and otherwise give a neutral result (none, false, "") and
-// change nothing more. The types, all Exceptions (Exception.h): LookupError, the path does
-// not resolve; InvalidPathError, the path is malformed; PathError, the document layer refused
-// what a forced path would create; Exception, anything else. Creating happens only while
-// CreateMissing is on (the default); with it off, a write to a path that does not resolve
-// creates nothing and fails as a path that does not resolve.
+// Errors. Every operation below names its error policy in brackets:
+//   [switched: X]  while RaiseErrors is off (the default) a failure gives X and changes nothing
+//                  more; while it is on, the failure is thrown;
+//   [quiet: X]     a failure always gives X;
+//   [throws]       a failure is thrown whatever RaiseErrors says;
+//   [never throws].
+// The failures, all Exceptions (Exception.h): LookupError, the path does not resolve;
+// InvalidPathError, the path is malformed; PathError, the document layer refused what a forced
+// path would create; Exception, anything else. "Creates" means: makes every missing element and
+// attribute on the way (a missing index appends namesakes up to it, a predicate with too few
+// matches appends elements that pass it); while CreateMissing is off it creates nothing and
+// fails with LookupError instead. "Expands" means: resolves the path against the context once,
+// moving the context on "//" (also when the operation then fails).
 
 #include "Exception.h"
 #include "Variant.h"
 #include "XmlDom.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +55,19 @@ std::string NextToken(std::string& source, const std::string& delimiters, bool k
 // The child of parent with that name and the 0-based index among the children of that name
 // (children of every kind count); none when there is no such child.
 XmlNode FindNthChild(const XmlNode& parent, const std::string& name, int index);
+
+// The segment for the index-th of the children of a name: "Name", then "Name[1]", "Name[2]"...
+std::string IndexedSegment(const std::string& name, std::size_t index);
+
+// An item under a node, as node lists list it: "@name" for an attribute, "Name", "Name[1]"...
+// for a child.
+struct TTreskelItem {
+    std::string name;
+    XmlNode node;
+};
+// The items under node: its attributes, then its element, instruction and document children;
+// none under an attribute or no node. [never throws]
+std::vector<TTreskelItem> ItemsUnder(const XmlNode& node);
 
 // Gives target every attribute of source.
 void CopyAttributes(const XmlNode& source, const XmlNode& target);
@@ -56,150 +89,131 @@ public:
     TTreskel(const TTreskel&) = delete;
     TTreskel& operator=(const TTreskel&) = delete;
 
-    // Path text: none of these fails, reads the document or creates anything. A "/" inside the
-    // quotes of a predicate belongs to the value, not to the path.
+    // Path text: none of these reads the document. [never throws]
     // The absolute path for path: joined to the context, "../" steps resolved, runs of "/" made
-    // one. Moves the context to what stands before the first "//", if any.
+    // one; moves the context to what stands before the first "//", if any.
     std::string ExpandPath(const std::string& path);
     // The text after the last "/": "" for a path that ends in "/".
     static std::string LastSegment(const std::string& path);
     // The path without its last segment: "/" for "/Family", "" for a path without "/".
     static std::string ParentPath(const std::string& path);
 
-    // Lookup. FindNode and ForceNode take an expanded, absolute path and leave the context.
-    // The node; none when the path does not resolve. Creates nothing. Throws LookupError or
-    // InvalidPathError under RaiseErrors.
+    // Lookup. FindNode and ForceNode take an expanded path and leave the context alone.
+    // The node; creates nothing. [switched: none]
     XmlNode FindNode(const std::string& path);
-    // The node, creating the missing elements and attributes on the way (a missing index
-    // appends namesakes up to it; a predicate with no match appends an element carrying the
-    // value). None when it cannot: a negative index, CreateMissing off, or a refusal of the
-    // document layer. Throws LookupError, InvalidPathError or PathError under RaiseErrors.
+    // The node, found or created. [switched: none]
     XmlNode ForceNode(const std::string& path);
-    // ForceNode of the expanded path: moves the context on "//", creates, throws as ForceNode.
+    // ForceNode of the expanded path. [switched: none]
     XmlNode GetNode(const std::string& path);
+    // Every node the expanded path matches, in document order: a step without an index goes to
+    // every child of its name that passes its predicates, one with an index to that match only.
+    // Creates nothing; empty when nothing matches. [switched: empty]
+    std::vector<XmlNode> SelectNodes(const std::string& path);
 
-    // Document lifecycle. Each of these empties the context and drops the node lists, except
-    // SaveToFile.
-    // Makes the document an empty one with the default declaration. Never throws.
+    // Document lifecycle. Each of these but SaveToFile empties the context and drops the lists.
+    // Makes the document an empty one with the default declaration. [never throws]
     void Clear();
-    // Empties the document, then loads the file. A file that is missing or does not parse leaves
-    // the document empty; throws Exception under RaiseErrors.
+    // Empties the document, then loads the file. [switched: an empty document]
     void LoadFromFile(const std::string& fileName);
-    // Loads the file as LoadFromFile does, but only replaces the document once the file has
-    // been read and parsed: on any failure it throws, whatever RaiseErrors says, and leaves the
-    // document, the context and the node lists as they were.
+    // Loads the file, replacing the document only once it has been read and parsed; a failure
+    // leaves document, context and lists as they were. [throws]
     void LoadFromFileAtomically(const std::string& fileName, const LoadProgress& progress = {});
-    // Replaces the document by one loaded elsewhere (for instance on another thread, with
-    // XmlDocument::LoadFromFile), which is left empty: the context and the node lists start
-    // anew, as after a load.
+    // Becomes a document loaded elsewhere (another thread), which is left empty. [never throws]
     void TakeLoadedDocument(XmlDocument& loaded);
-    // Empties the document, then loads the text; text that does not parse leaves it empty and
-    // throws Exception, whatever RaiseErrors says.
+    // Empties the document, then loads the text. [throws; the document is left empty]
     void LoadFromXML(const std::string& text);
-    // Writes the document to the file; a failed save throws Exception, whatever RaiseErrors
-    // says, and leaves the file as it was.
+    // Writes the document to the file; a failed save leaves the file as it was. [throws]
     void SaveToFile(const std::string& fileName);
-    // Drops every node list GetNodeList handed out. Never throws.
+    // Frees every node list GetNodeList handed out. [never throws]
     void ClearNodeLists();
 
-    // Values and questions. Each expands its path once, and so moves the context on "//", also
-    // when the path does not resolve. The reads create nothing.
-    // Whether the path resolves; false for a malformed path. Never throws.
+    // Values and questions: each expands its path; the reads create nothing.
+    // Whether the path resolves. [quiet: false]
     bool NodeExists(const std::string& path);
-    // Whether the node has a value (an attribute or a text element); false when the path does
-    // not resolve. Throws LookupError or InvalidPathError under RaiseErrors.
+    // Whether the node has a value (see NodeHasValue). [switched: false]
     bool IsValueNode(const std::string& path);
-    // Whether the node has element, instruction or document children; false when the path does
-    // not resolve. Never throws.
+    // Whether the node has element, instruction or document children. [quiet: false]
     bool HasSubNodes(const std::string& path);
-    // Whether the node has attributes; false when the path does not resolve. Throws
-    // LookupError or InvalidPathError under RaiseErrors.
+    // Whether the node has attributes. [switched: false]
     bool HasAttributes(const std::string& path);
-    // Whether node is an attribute or a text element; false for none. Never throws.
+    // Whether node is an attribute or an element whose content is text (text and CDATA
+    // sections, nothing else); false for none. [never throws]
     bool NodeHasValue(const XmlNode& node) const;
-    // The value's text, Null for empty text; "" when the path does not resolve or its node has
-    // no value. Throws LookupError or InvalidPathError under RaiseErrors.
+    // The value's text, Null for empty text; "" for a node without a value. [switched: ""]
     Variant GetValue(const std::string& path);
-    // Writes the value to the node, creating the path first (see ForceNode); a Null value
-    // removes an attribute. Drops the node lists. When the path cannot be made or the layer
-    // refuses the value (an element with element children), changes nothing more; throws
-    // LookupError, InvalidPathError, PathError or Exception under RaiseErrors.
+    // Writes the value to the node, creating; Null removes an attribute; a CDATA section stays
+    // one; an element with element children, comments or instructions is refused. [switched]
     void SetValue(const std::string& path, const Variant& value);
-    // GetValue as text: Null and a path that does not resolve give "".
+    // GetValue as text: Null gives "". [switched: ""]
     std::string GetValueStr(const std::string& path);
-    // SetValue with a text value; "" is a value, not Null.
+    // SetValue with a text value; "" is a value, not Null. [switched]
     void SetValueStr(const std::string& path, const std::string& value);
-    // The node as XML text; "" when the path does not resolve or is malformed. Never throws for
-    // the path.
+    // The node as XML text. [quiet: ""]
     std::string GetNodeXML(const std::string& path);
 
     // The path of a node, with indexes (never predicates), relative to the current context
-    // when the node lies under it; "" for none. Reads the context, never moves it. Never throws.
+    // when the node lies under it; "" for none. Reads the context, never moves it. [never throws]
     std::string GetNodePath(const XmlNode& node) const;
 
-    // Structural edits. Each expands its path once (moving the context on "//") and drops the
-    // node lists.
-    // Removes the children of the node (its attributes stay), or empties an attribute's value;
-    // creates the path first (see ForceNode). When the path cannot be made, changes nothing;
-    // throws LookupError, InvalidPathError or PathError under RaiseErrors.
+    // Structural edits: each expands its path.
+    // Removes the node's children (its attributes stay), or empties an attribute, creating.
+    // [switched]
     void SetNodeEmpty(const std::string& path);
-    // Removes the node with everything below it; the document node and attributes stay. Creates
-    // nothing. When the path does not resolve, changes nothing; throws LookupError or
-    // InvalidPathError under RaiseErrors.
+    // Removes the node with everything below it; creates nothing; the document node and
+    // attributes stay. [switched]
     void EraseNode(const std::string& path);
-    // Empties the node and copies source's attributes and content into it, creating the path
-    // first (see ForceNode). When the path cannot be made, changes nothing and throws as
-    // SetNodeEmpty; content the target cannot hold (elements onto an attribute) is refused
-    // before anything changes, with an Exception, whatever RaiseErrors says.
+    // Empties the node and copies source's attributes and content into it, creating. [switched;
+    // content the target cannot hold, such as elements onto an attribute: throws, changing
+    // nothing]
     void AssignNode(const XmlNode& source, const std::string& path);
-    // Replaces the node's content by the parsed text, creating the path first (see ForceNode);
-    // onto "/" the text becomes the whole document. Text that is not XML, or that the target
-    // cannot hold, and a path that cannot be made change nothing; throws LookupError,
-    // InvalidPathError, PathError or Exception under RaiseErrors.
+    // Replaces the node's content by the parsed text (onto "/", the whole document), creating;
+    // text that is not XML or that the target cannot hold changes nothing. [switched]
     void PasteXML(const std::string& path, const std::string& text);
 
     // Undo: the edits made between BeginEditStep and EndEditStep form a step (see XmlEditStep),
-    // which Undo takes back and Redo makes again, each dropping the node lists. A load or a
-    // clear ends what steps apply to: undoing or redoing a step of another content throws
-    // Exception, whatever RaiseErrors says.
+    // which Undo takes back and Redo makes again. A load or a clear ends what steps apply to.
+    // [throws]
     void BeginEditStep() { FDocument->BeginEditStep(); }
     std::unique_ptr<XmlEditStep> EndEditStep() { return FDocument->EndEditStep(); }
     void Undo(XmlEditStep& step);
     void Redo(XmlEditStep& step);
 
-    // The items directly under a path (attributes as "@name", then children as Name, Name[1],
-    // ...); owned by this object and valid until the next operation that clears the node-list
-    // cache. A path asked before gives the same list without expanding it again; a new one is
-    // expanded (moving the context on "//"). Creates nothing. An empty list when the path does
-    // not resolve; throws LookupError or InvalidPathError under RaiseErrors (the empty list
-    // stays cached).
+    // The items directly under the node of a path (attributes as "@name", then children as
+    // Name, Name[1], ...), with a cursor. Expands the path every time; the same path, expanding
+    // alike on an unchanged document, gives the same list with its cursor where it was left;
+    // after any change of the document, a new list. A list stays usable until ClearNodeLists,
+    // Clear, a load or the destructor, also while a walk over it edits the document (its items
+    // then answer for the document as it is now, and an item that is gone gives none).
+    // Creates nothing. [switched: an empty list, which stays cached]
     TTreskelNodeList* GetNodeList(const std::string& path);
 
     const std::string& CurrentPath() const { return FCurrentPath; }
     // The error policy: off (the default), failures give neutral results; on, they throw.
     bool RaiseErrors() const { return FRaiseErrors; }
     void SetRaiseErrors(bool on) { FRaiseErrors = on; }
-    // On (the default), forced paths create what is missing; off, they only find, so that a
-    // write to a path that does not resolve creates nothing and fails under the policy above.
-    // Loads and clears keep both settings.
+    // On (the default), forced paths create what is missing; off, they only find. Loads and
+    // clears keep both settings.
     bool CreateMissing() const { return FCreateMissing; }
     void SetCreateMissing(bool on) { FCreateMissing = on; }
-    bool HasNodeListCache() const { return FNodeLists != nullptr; }
+    // Whether lists built since the last change of the document are cached.
+    bool HasNodeListCache() const;
 
     // The document itself, for callers that work with the document layer directly.
     XmlDocument& Document() { return *FDocument; }
 
 private:
+    friend class TTreskelNodeList;
+
+    // The operations without their error policy: each throws what the public one may.
+    // The node of an expanded path: found, or, with force, found or made as CreateMissing says.
+    XmlNode Locate(const std::string& expanded, bool force);
+    void WriteValue(const std::string& expanded, const Variant& value);
+    XmlNode EmptyNode(const std::string& expanded);
+    TTreskelNodeList* NodeList(const std::string& given, const std::string& expanded);
     // Empties the context and the node lists and restores the default save settings.
     void ResetState();
-    // Empties the node of an expanded path as SetNodeEmpty does, and gives it; none when the
-    // path cannot be made.
-    XmlNode EmptyNode(const std::string& expanded);
-    // The walk shared by FindNode and ForceNode.
-    XmlNode Lookup(const std::string& path, bool force);
-    // The kind of node that ForceNode(path) gives, found or created, without creating anything;
-    // kNoNode for an invalid path.
-    int ForcedKind(const std::string& path);
+    // Keeps the lists handed out alive for walks still under way, out of the cache.
+    void RetireNodeLists();
 
     std::unique_ptr<XmlDocument> FDocument;
     std::string FCurrentPath;
@@ -208,7 +222,10 @@ private:
     bool FCreateMissing = true;
 };
 
-// The names of the items under a path, with a cursor; made by TTreskel::GetNodeList.
+// The names of the items under a path, with a cursor; made by TTreskel::GetNodeList. The item
+// queries answer for the item under the cursor as the TTreskel operations of the same meaning
+// do, with their errors; with no item under the cursor they give false, none, "", Null or this
+// list.
 class TTreskelNodeList {
 public:
     ~TTreskelNodeList();
@@ -222,32 +239,42 @@ public:
     bool IsEmpty() const { return FItems.empty(); }
     bool IsValid() const { return FItemIndex >= 0 && FItemIndex < Count(); }
     int Count() const { return static_cast<int>(FItems.size()); }
-    const std::string& Strings(int index) const { return FItems.at(static_cast<size_t>(index)); }
+    const std::string& Strings(int index) const {
+        return FItems.at(static_cast<size_t>(index)).name;
+    }
     int ItemIndex() const { return FItemIndex; }
+    // The path as GetNodeList was given it, ending in "/".
     const std::string& BasePath() const { return FBasePath; }
 
-    // The item under the cursor: its name and path (BasePath and the name); "" when the cursor
-    // is on no item. The other item operations are the TTreskel operations of the same meaning
-    // on ItemPath (ItemNode is GetNode, ItemText GetValueStr, ItemNodeList GetNodeList), with
-    // their results, creations and errors; with no item they give false, none, "", Null or
-    // this list.
+    // The item's name, and BasePath followed by it.
     std::string ItemName() const;
     std::string ItemPath() const;
+    // IsValueNode, HasSubNodes, HasAttributes of the item.
     bool ItemIsValue();
     bool ItemHasSubNodes();
     bool ItemHasAttributes();
+    // The item's node; none when it is gone. Creates nothing.
     XmlNode ItemNode();
+    // GetValueStr and GetValue of the item.
     std::string ItemText();
     Variant ItemValue();
+    // GetNodeList of the item.
     TTreskelNodeList* ItemNodeList();
 
 private:
     friend class TTreskel;
-    TTreskelNodeList(TTreskel* owner, std::string basePath);
+    TTreskelNodeList(TTreskel* owner, std::string basePath, std::string expandedBase);
+
+    // The item's node while the document is as the list found it; otherwise the node its
+    // absolute path finds now, or none.
+    XmlNode Current();
+    std::string AbsoluteItemPath() const;
 
     TTreskel* FOwner;
     std::string FBasePath;
-    std::vector<std::string> FItems;
+    std::string FExpandedBase; // absolute, ending in "/"
+    std::vector<TTreskelItem> FItems;
+    std::uint64_t FBuiltAt = 0; // the document's change count when the list was made
     int FItemIndex = 0;
 };
 

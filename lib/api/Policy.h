@@ -1,12 +1,13 @@
 #pragma once
 
-// The two guards of the library's public operations.
+// The error policy of the public operations, applied once, where each operation begins: the
+// code below them throws every failure, and these decide what a caller sees.
 
 #include <exception>
 
 namespace treskel::guard {
 
-// Switched guard: an error ends the operation; it is dropped, giving the neutral result, while
+// Switched: a failure ends the operation; it is dropped, giving the neutral result, while
 // errors are not raised, and passed on unchanged when they are.
 template <class Result, class Operation>
 Result Switched(bool raiseErrors, Result neutral, Operation&& operation) {
@@ -28,7 +29,7 @@ template <class Operation> void Switched(bool raiseErrors, Operation&& operation
     }
 }
 
-// Quiet guard: an error always gives the neutral result.
+// Quiet: a failure always gives the neutral result.
 template <class Result, class Operation> Result Quiet(Result neutral, Operation&& operation) {
     try {
         return operation();
