@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace treskel {
 namespace {
@@ -126,11 +127,17 @@ TEST(Lossless, AnEditChangesOnlyWhatItEdits) {
         TTreskel treskel;
         treskel.SetRaiseErrors(true);
         treskel.LoadFromXML(c.text);
+        treskel.BeginEditStep();
         c.edit(treskel);
+        std::unique_ptr<XmlEditStep> step = treskel.EndEditStep();
         EXPECT_EQ(treskel.Document().SaveToXML(), c.saved);
         // What the save wrote reads back as the same document.
         TTreskel reloaded;
         reloaded.LoadFromXML(c.saved);
+        // Undoing the edit gives back the bytes that were read.
+        ASSERT_TRUE(step);
+        treskel.Undo(*step);
+        EXPECT_EQ(treskel.Document().SaveToXML(), c.text);
     }
 }
 
