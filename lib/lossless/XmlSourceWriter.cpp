@@ -124,6 +124,7 @@ private:
         std::string previousLayout;
         bool hasPrevious = false;
         bool previousWasNew = false;
+        bool addedLine = false; // something an edit added went on a line of its own
         // Original children that no edit touched, one after the other, are copied in one go:
         // the source from runStart to the end of the last of them.
         bool childrenInPlace = false;
@@ -277,6 +278,7 @@ private:
                                                        parentIndentation, document)
                                            : std::string();
             out_.Append(layout);
+            frame.addedLine = frame.addedLine || HasLineBreak(layout);
             std::string indentation(AfterLastLineBreak(layout));
             if (!HasLineBreak(layout))
                 indentation = ChildIndentation(parentIndentation, document);
@@ -295,7 +297,9 @@ private:
         frame.runStart.reset();
     }
 
-    // After the last child: the layout before the end, and the end.
+    // After the last child: the layout before the end, and the end. Without layout in the
+    // source, the end goes on a line of its own only after lines an edit added: children that
+    // stood inline (a comment) keep it where it was.
     void Finish(Frame& frame) {
         FlushRun(frame);
         const bool document = frame.node.type() == pugi::node_document;
@@ -303,7 +307,7 @@ private:
             if (frame.originalLayout) {
                 Copy(SpaceStartBefore(text_, frame.contentEnd, frame.contentStart),
                      frame.contentEnd);
-            } else if (frame.newLayout && !layout_.compact && !document) {
+            } else if (frame.addedLine && !document) {
                 out_.Append(layout_.lineEnd);
                 out_.Append(source_.IndentationAt(frame.start));
             }

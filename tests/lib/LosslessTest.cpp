@@ -76,6 +76,13 @@ TEST(Lossless, AnEditChangesOnlyWhatItEdits) {
          "<a\n    first=\"1\"\n    second=\"2\"\n    third=\"3\">\n</a>\n"},
         {"new attribute of an element without any", "<a/>",
          [](TTreskel& t) { t.SetValue("/a/@x", "1"); }, "<a x=\"1\"/>"},
+        // A changed start tag leaves the content after it as it stands.
+        {"attribute of an element holding a comment", "<r>\n  <a k=\"1\"><!--c--></a>\n</r>\n",
+         [](TTreskel& t) { t.SetValue("/r/a/@k", "2"); }, "<r>\n  <a k=\"2\"><!--c--></a>\n</r>\n"},
+        {"removed attribute of an element holding an instruction",
+         "<r>\n  <a k=\"1\"><?pi x?></a>\n</r>\n",
+         [](TTreskel& t) { t.SetValue("/r/a/@k", Variant::Null()); },
+         "<r>\n  <a><?pi x?></a>\n</r>\n"},
         // New elements: the indentation of the sibling before, the file's line ends.
         {"new element after its siblings", "<a>\n    <b/>\n    <c/>\n</a>\n",
          [](TTreskel& t) { t.SetValue("/a/d", "1"); },
