@@ -141,6 +141,10 @@ private:
         bool hasPrevious = false;
         bool previousWasNew = false;
         bool addedLine = false; // something an edit added went on a line of its own
+        // Where the last original child written ends in the source, where there is layout:
+        // when the next one starts further on than its layout reaches, what stood between was
+        // removed.
+        std::size_t writtenEnd = 0;
         // Original children that no edit touched, one after the other, are copied in one go:
         // the source from runStart to the end of the last of them.
         bool childrenInPlace = false;
@@ -213,6 +217,7 @@ private:
         frame.next = element.first_child();
         frame.contentStart = tag.end;
         frame.contentEnd = frame.endTag;
+        frame.writtenEnd = tag.end;
         frame.originalLayout = (span.HasLayout() && !text) || frame.spaceIsLayout;
         frame.newLayout = !text && !frame.preserve;
         frame.siblingsLaidOut = span.HasLayout();
@@ -315,11 +320,15 @@ private:
                 return std::nullopt;
             }
             FlushRun(frame);
+            if (frame.originalLayout && layoutStart > frame.writtenEnd)
+                layout = LayoutAfterRemoved(frame, layout);
             if (ownLine)
                 out_.Append(layout_.lineEnd);
             out_.Append(layout);
             frame.previousLayout.assign(layout);
             frame.previousWasNew = false;
+            if (frame.originalLayout)
+                frame.writtenEnd = source_.End(child, *start);
             if (child.type() == pugi::node_element && source_.IsDirty(child))
                 opened = OpenElement(child, *start, frame.preserve);
             else
@@ -346,8 +355,20 @@ private:
     void FlushRun(Frame& frame) {
         if (!frame.runStart)
             return;
-        Copy(*frame.runStart, source_.End(frame.runLast, frame.runLastStart));
+        frame.writtenEnd = source_.End(frame.runLast, frame.runLastStart);
+        Copy(*frame.runStart, frame.writtenEnd);
         frame.runStart.reset();
+    }
+
+    // The layout in front of an original child that follows nodes an edit removed. When it
+    // stood on the line of the first of them, it takes that node's place: the layout that
+    // stood in front of it, so that a comment after a removed element stays on a line of its
+    // own instead of joining the line before.
+    std::string_view LayoutAfterRemoved(const Frame& frame, std::string_view layout) const {
+        if (HasLineBreak(layout))
+            return layout;
+        const std::size_t end = SpaceEndAfter(text_, frame.writtenEnd, frame.contentEnd);
+        return text_.substr(frame.writtenEnd, end - frame.writtenEnd);
     }
 
     // After the last child: the layout before the end, and the end. Where the source lays out

@@ -130,6 +130,17 @@ TEST(Lossless, AnEditChangesOnlyWhatItEdits) {
          [](TTreskel& t) { t.SetValue("/a/@y", Variant::Null()); }, "<a x=\"1\" z=\"3\"/>"},
         {"erase a comment", "<a>\n  <!-- c -->\n  <b/>\n</a>\n",
          [](TTreskel& t) { t.EraseNode("/a/#comment"); }, "<a>\n  <b/>\n</a>\n"},
+        // What stood after an erased node on its line takes the layout in front of it.
+        {"erase an element with a comment after it", "<r>\n  <a/> <!-- about a -->\n  <b/>\n</r>\n",
+         [](TTreskel& t) { t.EraseNode("/r/a"); }, "<r>\n  <!-- about a -->\n  <b/>\n</r>\n"},
+        {"erase an element between others on a line", "<r>\n  <x/> <a/> <?pi?>\n</r>\n",
+         [](TTreskel& t) { t.EraseNode("/r/a"); }, "<r>\n  <x/> <?pi?>\n</r>\n"},
+        {"erase elements with one right after them", "<r>\n  <a/>\n  <b/><c/>\n</r>\n",
+         [](TTreskel& t) {
+             t.EraseNode("/r/a");
+             t.EraseNode("/r/b");
+         },
+         "<r>\n  <c/>\n</r>\n"},
         // Emptying, pasting and assigning keep the element's own start and end tags.
         {"empty an element", "<r>\n  <a x='1'>\n    <b/>\n  </a>\n</r>\n",
          [](TTreskel& t) { t.SetNodeEmpty("/r/a"); }, "<r>\n  <a x='1'></a>\n</r>\n"},
