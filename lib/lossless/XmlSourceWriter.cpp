@@ -18,6 +18,13 @@ std::size_t SpaceStartBefore(std::string_view text, std::size_t at, std::size_t 
     return at;
 }
 
+// Where the white space that starts at text[at] ends, not past ceiling.
+std::size_t SpaceEndAfter(std::string_view text, std::size_t at, std::size_t ceiling) {
+    while (at < ceiling && xmlchars::IsXmlSpace(text[at]))
+        ++at;
+    return at;
+}
+
 // What follows the last line break of a layout, or nothing when it holds none.
 std::string_view AfterLastLineBreak(std::string_view layout) {
     const std::size_t lineFeed = layout.find_last_of("\r\n");
@@ -68,6 +75,7 @@ public:
         top.contentEnd = text_.size();
         top.originalLayout = true;
         top.newLayout = true;
+        top.siblingsLaidOut = true;
         top.childrenInPlace = source_.ChildrenInPlace(document);
         WriteFrames(std::move(top));
     }
@@ -118,12 +126,25 @@ private:
         bool originalLayout = false;
         // What edits add goes on lines of its own, indented like its siblings.
         bool newLayout = false;
+        // The source lays out the children (the document's, or elements among elements): what
+        // edits add follows the sibling before it even on one line, and the end keeps the
+        // layout in front of it. Elsewhere a sibling on the start tag's line (a comment, say)
+        // is no example, and what edits add goes on lines of its own.
+        bool siblingsLaidOut = false;
+        // The white-space text is layout now that the element holds an element: it is written
+        // as the layout in front of the node after it, not as a node of its own.
+        bool spaceIsLayout = false;
         bool preserve = false; // xml:space="preserve" is in force inside
         // Where the node starts: the indentation of its line is read when something is added.
         std::size_t start = 0;
         std::string previousLayout;
         bool hasPrevious = false;
         bool previousWasNew = false;
+        bool addedLine = false; // something an edit added went on a line of its own
+        // Where the last original child written ends in the source, where there is layout:
+        // when the next one starts further on than its layout reaches, what stood between was
+        // removed.
+        std::size_t writtenEnd = 0;
         // Original children that no edit touched, one after the other, are copied in one go:
         // the source from runStart to the end of the last of them.
         bool childrenInPlace = false;
@@ -188,20 +209,58 @@ private:
             Close(frame);
             return std::nullopt;
         }
+        frame.preserve = Preserves(element, preserved);
+        frame.spaceIsLayout = !frame.preserve && !span.HasLayout() && SpaceBecomesLayout(element);
         // Once the element holds text, white space beside its children would be text too:
         // there is no layout to keep or to add.
-        const bool text = HasTextChild(element);
+        const bool text = !frame.spaceIsLayout && HasTextChild(element);
         frame.next = element.first_child();
         frame.contentStart = tag.end;
         frame.contentEnd = frame.endTag;
-        frame.originalLayout = span.HasLayout() && !text;
-        frame.preserve = Preserves(element, preserved);
+        frame.writtenEnd = tag.end;
+        frame.originalLayout = (span.HasLayout() && !text) || frame.spaceIsLayout;
         frame.newLayout = !text && !frame.preserve;
+        frame.siblingsLaidOut = span.HasLayout();
         frame.start = start;
         // A run copies the layout between its children as well: not when that is to go.
         frame.childrenInPlace =
             source_.ChildrenInPlace(element) && frame.originalLayout == span.HasLayout();
         return frame;
+    }
+
+    // Whether the white space in an element whose source lays out nothing is layout now: the
+    // element holds an element, and its only text is white space as the source has it, which
+    // no edit changed. A reload reads such white space as layout, so a save lays out what is
+    // added around it instead of writing it beside that text.
+    bool SpaceBecomesLayout(pugi::xml_node element) const {
+        bool holdsElement = false;
+        bool holdsSpace = false;
+        for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+            switch (child.type()) {
+            case pugi::node_element:
+                holdsElement = true;
+                break;
+            case pugi::node_pcdata:
+                if (!IsSourceSpace(child))
+                    return false;
+                holdsSpace = true;
+                break;
+            case pugi::node_cdata:
+                return false;
+            default:
+                break;
+            }
+        }
+        return holdsElement && holdsSpace;
+    }
+
+    // Whether a text node stands in the source as white space only (no reference), as read.
+    bool IsSourceSpace(pugi::xml_node text) const {
+        const std::optional<std::size_t> start = source_.Start(text);
+        if (!start || source_.IsDirty(text))
+            return false;
+        const std::size_t end = source_.End(text, *start);
+        return SpaceEndAfter(text_, *start, end) == end;
     }
 
     void Close(const Frame& frame) {
@@ -236,6 +295,8 @@ private:
     // One child of a frame with the layout in front of it. Gives the frame of a changed
     // element whose children are to be written next.
     std::optional<Frame> WriteChild(Frame& frame, pugi::xml_node child) {
+        if (frame.spaceIsLayout && child.type() == pugi::node_pcdata)
+            return std::nullopt; // written with the layout in front of the next node
         const bool document = frame.node.type() == pugi::node_document;
         const std::optional<std::size_t> start = source_.Start(child);
         std::optional<Frame> opened;
@@ -259,11 +320,15 @@ private:
                 return std::nullopt;
             }
             FlushRun(frame);
+            if (frame.originalLayout && layoutStart > frame.writtenEnd)
+                layout = LayoutAfterRemoved(frame, layout);
             if (ownLine)
                 out_.Append(layout_.lineEnd);
             out_.Append(layout);
             frame.previousLayout.assign(layout);
             frame.previousWasNew = false;
+            if (frame.originalLayout)
+                frame.writtenEnd = source_.End(child, *start);
             if (child.type() == pugi::node_element && source_.IsDirty(child))
                 opened = OpenElement(child, *start, frame.preserve);
             else
@@ -272,11 +337,10 @@ private:
             FlushRun(frame);
             const std::string_view parentIndentation =
                 document ? std::string_view() : source_.IndentationAt(frame.start);
-            const std::string layout = frame.newLayout
-                                           ? NewLayout(frame.hasPrevious, frame.previousLayout,
-                                                       parentIndentation, document)
-                                           : std::string();
+            const std::string layout =
+                frame.newLayout ? NewLayout(frame, parentIndentation, document) : std::string();
             out_.Append(layout);
+            frame.addedLine = frame.addedLine || HasLineBreak(layout);
             std::string indentation(AfterLastLineBreak(layout));
             if (!HasLineBreak(layout))
                 indentation = ChildIndentation(parentIndentation, document);
@@ -291,21 +355,39 @@ private:
     void FlushRun(Frame& frame) {
         if (!frame.runStart)
             return;
-        Copy(*frame.runStart, source_.End(frame.runLast, frame.runLastStart));
+        frame.writtenEnd = source_.End(frame.runLast, frame.runLastStart);
+        Copy(*frame.runStart, frame.writtenEnd);
         frame.runStart.reset();
     }
 
-    // After the last child: the layout before the end, and the end.
+    // The layout in front of an original child that follows nodes an edit removed. When it
+    // stood on the line of the first of them, it takes that node's place: the layout that
+    // stood in front of it, so that a comment after a removed element stays on a line of its
+    // own instead of joining the line before.
+    std::string_view LayoutAfterRemoved(const Frame& frame, std::string_view layout) const {
+        if (HasLineBreak(layout))
+            return layout;
+        const std::size_t end = SpaceEndAfter(text_, frame.writtenEnd, frame.contentEnd);
+        return text_.substr(frame.writtenEnd, end - frame.writtenEnd);
+    }
+
+    // After the last child: the layout before the end, and the end. Where the source lays out
+    // no siblings to follow, an end that stood on the line of the last original child goes on
+    // a line of its own once an edit added lines before it.
     void Finish(Frame& frame) {
         FlushRun(frame);
-        const bool document = frame.node.type() == pugi::node_document;
         if (frame.hasPrevious) {
+            std::string_view layout;
             if (frame.originalLayout) {
-                Copy(SpaceStartBefore(text_, frame.contentEnd, frame.contentStart),
-                     frame.contentEnd);
-            } else if (frame.newLayout && !layout_.compact && !document) {
+                const std::size_t from =
+                    SpaceStartBefore(text_, frame.contentEnd, frame.contentStart);
+                layout = text_.substr(from, frame.contentEnd - from);
+            }
+            if (frame.addedLine && !frame.siblingsLaidOut && !HasLineBreak(layout)) {
                 out_.Append(layout_.lineEnd);
                 out_.Append(source_.IndentationAt(frame.start));
+            } else {
+                out_.Append(layout);
             }
         }
         Close(frame);
@@ -364,15 +446,16 @@ private:
 
     // The layout in front of a node an edit added: that of its preceding sibling (its last
     // line, when it has several), or a line of its own one level deeper than its parent.
-    std::string NewLayout(bool hasPrevious, std::string_view previous,
-                          std::string_view parentIndentation, bool document) const {
+    std::string NewLayout(const Frame& frame, std::string_view parentIndentation,
+                          bool document) const {
         if (layout_.compact)
             return {};
-        if (hasPrevious) {
-            // The nodes of the document stand on lines of their own.
-            if (!HasLineBreak(previous))
-                return document ? layout_.lineEnd : std::string(previous);
+        const std::string_view previous = frame.previousLayout;
+        if (frame.hasPrevious && HasLineBreak(previous))
             return layout_.lineEnd + std::string(AfterLastLineBreak(previous));
+        if (frame.hasPrevious && frame.siblingsLaidOut) {
+            // The nodes of the document stand on lines of their own.
+            return document ? layout_.lineEnd : std::string(previous);
         }
         if (document)
             return {};

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace treskel {
 namespace {
@@ -75,6 +76,13 @@ TEST(Lossless, AnEditChangesOnlyWhatItEdits) {
          "<a\n    first=\"1\"\n    second=\"2\"\n    third=\"3\">\n</a>\n"},
         {"new attribute of an element without any", "<a/>",
          [](TTreskel& t) { t.SetValue("/a/@x", "1"); }, "<a x=\"1\"/>"},
+        // A changed start tag leaves the content after it as it stands.
+        {"attribute of an element holding a comment", "<r>\n  <a k=\"1\"><!--c--></a>\n</r>\n",
+         [](TTreskel& t) { t.SetValue("/r/a/@k", "2"); }, "<r>\n  <a k=\"2\"><!--c--></a>\n</r>\n"},
+        {"removed attribute of an element holding an instruction",
+         "<r>\n  <a k=\"1\"><?pi x?></a>\n</r>\n",
+         [](TTreskel& t) { t.SetValue("/r/a/@k", Variant::Null()); },
+         "<r>\n  <a><?pi x?></a>\n</r>\n"},
         // New elements: the indentation of the sibling before, the file's line ends.
         {"new element after its siblings", "<a>\n    <b/>\n    <c/>\n</a>\n",
          [](TTreskel& t) { t.SetValue("/a/d", "1"); },
@@ -89,6 +97,25 @@ TEST(Lossless, AnEditChangesOnlyWhatItEdits) {
          [](TTreskel& t) { t.SetValue("/a/c", "1"); }, "<a><b/><c>1</c></a>"},
         {"new element beside text", "<a>text</a>", [](TTreskel& t) { t.SetValue("/a/b", "1"); },
          "<a>text<b>1</b></a>"},
+        // White space beside an element is layout: a new element in an element that held only
+        // white space and comments goes on a line of its own, the end tag back on its line.
+        {"new element in white space", "<r>\n  <deps>\n  </deps>\n</r>\n",
+         [](TTreskel& t) { t.SetValue("/r/deps/dep", "x"); },
+         "<r>\n  <deps>\n    <dep>x</dep>\n  </deps>\n</r>\n"},
+        {"new element after a comment on a line of its own",
+         "<r>\n  <deps>\n    <!-- none yet -->\n  </deps>\n</r>\n",
+         [](TTreskel& t) { t.SetValue("/r/deps/dep", "x"); },
+         "<r>\n  <deps>\n    <!-- none yet -->\n    <dep>x</dep>\n  </deps>\n</r>\n"},
+        {"new element after a comment on the start tag's line",
+         "<r>\r\n\t<d2><!-- none --></d2>\r\n</r>\r\n",
+         [](TTreskel& t) { t.SetValue("/r/d2/dep", "x"); },
+         "<r>\r\n\t<d2><!-- none -->\r\n\t\t<dep>x</dep>\r\n\t</d2>\r\n</r>\r\n"},
+        {"new element after a comment in compact markup", "<r><d><!--c--></d></r>",
+         [](TTreskel& t) { t.SetValue("/r/d/dep", "x"); }, "<r><d><!--c--><dep>x</dep></d></r>"},
+        {"new element in white space that is preserved",
+         "<r>\n  <d xml:space=\"preserve\">\n  </d>\n</r>\n",
+         [](TTreskel& t) { t.SetValue("/r/d/dep", "x"); },
+         "<r>\n  <d xml:space=\"preserve\">\n  <dep>x</dep></d>\n</r>\n"},
         {"text among elements laid out on lines", "<r>\n  <a>x</a>\n  <b/>\n</r>",
          [](TTreskel& t) { CopyChildNodes(t.FindNode("/r/a"), t.FindNode("/r")); },
          "<r><a>x</a><b/>x</r>"},
@@ -103,6 +130,17 @@ TEST(Lossless, AnEditChangesOnlyWhatItEdits) {
          [](TTreskel& t) { t.SetValue("/a/@y", Variant::Null()); }, "<a x=\"1\" z=\"3\"/>"},
         {"erase a comment", "<a>\n  <!-- c -->\n  <b/>\n</a>\n",
          [](TTreskel& t) { t.EraseNode("/a/#comment"); }, "<a>\n  <b/>\n</a>\n"},
+        // What stood after an erased node on its line takes the layout in front of it.
+        {"erase an element with a comment after it", "<r>\n  <a/> <!-- about a -->\n  <b/>\n</r>\n",
+         [](TTreskel& t) { t.EraseNode("/r/a"); }, "<r>\n  <!-- about a -->\n  <b/>\n</r>\n"},
+        {"erase an element between others on a line", "<r>\n  <x/> <a/> <?pi?>\n</r>\n",
+         [](TTreskel& t) { t.EraseNode("/r/a"); }, "<r>\n  <x/> <?pi?>\n</r>\n"},
+        {"erase elements with one right after them", "<r>\n  <a/>\n  <b/><c/>\n</r>\n",
+         [](TTreskel& t) {
+             t.EraseNode("/r/a");
+             t.EraseNode("/r/b");
+         },
+         "<r>\n  <c/>\n</r>\n"},
         // Emptying, pasting and assigning keep the element's own start and end tags.
         {"empty an element", "<r>\n  <a x='1'>\n    <b/>\n  </a>\n</r>\n",
          [](TTreskel& t) { t.SetNodeEmpty("/r/a"); }, "<r>\n  <a x='1'></a>\n</r>\n"},
@@ -126,11 +164,17 @@ TEST(Lossless, AnEditChangesOnlyWhatItEdits) {
         TTreskel treskel;
         treskel.SetRaiseErrors(true);
         treskel.LoadFromXML(c.text);
+        treskel.BeginEditStep();
         c.edit(treskel);
+        std::unique_ptr<XmlEditStep> step = treskel.EndEditStep();
         EXPECT_EQ(treskel.Document().SaveToXML(), c.saved);
         // What the save wrote reads back as the same document.
         TTreskel reloaded;
         reloaded.LoadFromXML(c.saved);
+        // Undoing the edit gives back the bytes that were read.
+        ASSERT_TRUE(step);
+        treskel.Undo(*step);
+        EXPECT_EQ(treskel.Document().SaveToXML(), c.text);
     }
 }
 
