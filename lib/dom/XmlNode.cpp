@@ -35,15 +35,12 @@ XmlNode FirstTopChildNamed(const XmlNode& document, const std::string& name, Tes
     return {};
 }
 
-// Appends a copy of source and everything below it to parent, without recursion. Names and
-// values are copied into the document's own storage: pugixml's own copy would share them with
-// a source in the same document, and so with text the source was loaded from, which would make
-// the copy pass for the original.
-// The copy goes before the node before, when given, instead of last.
-pugi::xml_node AppendTreeCopy(pugi::xml_node parent, pugi::xml_node source, pugi::xml_node before) {
-    auto copyOne = [&](pugi::xml_node to, pugi::xml_node from) {
-        pugi::xml_node copy = to == parent && before ? to.insert_child_before(from.type(), before)
-                                                     : to.append_child(from.type());
+// Makes top, a new node of source's type, a copy of source and everything below it, without
+// recursion. Names and values are copied into the document's own storage: pugixml's own copy
+// would share them with a source in the same document, and so with text the source was loaded
+// from, which would make the copy pass for the original.
+void CopyTree(pugi::xml_node top, pugi::xml_node source) {
+    auto fill = [](pugi::xml_node copy, pugi::xml_node from) {
         if (*from.name())
             copy.set_name(from.name());
         if (*from.value())
@@ -52,13 +49,13 @@ pugi::xml_node AppendTreeCopy(pugi::xml_node parent, pugi::xml_node source, pugi
             copy.append_attribute(attribute.name()).set_value(attribute.value());
         return copy;
     };
-    const pugi::xml_node top = copyOne(parent, source);
+    fill(top, source);
     pugi::xml_node from = source;
     pugi::xml_node to = top;
     for (;;) {
         if (pugi::xml_node child = from.first_child()) {
             from = child;
-            to = copyOne(to, child);
+            to = fill(to.append_child(child.type()), child);
             continue;
         }
         while (from != source && !from.next_sibling()) {
@@ -66,9 +63,9 @@ pugi::xml_node AppendTreeCopy(pugi::xml_node parent, pugi::xml_node source, pugi
             to = to.parent();
         }
         if (from == source)
-            return top;
+            return;
         from = from.next_sibling();
-        to = copyOne(to.parent(), from);
+        to = fill(to.parent().append_child(from.type()), from);
     }
 }
 
@@ -177,10 +174,7 @@ XmlNode XmlNode::FirstChild() const {
 XmlNode XmlNode::LastChild() const {
     if (!node_ || attribute_)
         return {};
-    pugi::xml_node child = Tree(node_).last_child();
-    // Under the document node, what stands from the nodes put aside on is not there.
-    if (document_->impl_->aside && Tree(node_).type() == pugi::node_document)
-        child = pugi::xml_node(document_->impl_->aside).previous_sibling();
+    pugi::xml_node child = document_->impl_->LastChildOf(Tree(node_));
     return child ? XmlNode(document_, child.internal_object()) : XmlNode();
 }
 
@@ -338,16 +332,8 @@ void XmlNode::SetValue(const Variant& value) {
     if (attribute_) {
         xmlchars::RequireXmlText(text, "The value of attribute \"" + Name() + "\"");
         pugi::xml_attribute attribute(attribute_);
-        if (text == attribute.value())
-            return;
-        document_->impl_->Record({.kind = EditRecord::Kind::kAttribute,
-                                  .node = Tree(node_),
-                                  .name = attribute.name(),
-                                  .before = std::string(attribute.value()),
-                                  .now = text});
-        document_->impl_->source.AttributeChanging(Tree(node_), attribute.name());
-        attribute.set_value(text.c_str());
-        ++document_->impl_->changes;
+        if (text != attribute.value())
+            document_->impl_->SetAttribute(Tree(node_), attribute.name(), text, {});
         return;
     }
     pugi::xml_node node = Tree(node_);
@@ -366,21 +352,11 @@ void XmlNode::SetValue(const Variant& value) {
         if (child && text == child.value())
             return;
         if (!child) {
-            document_->impl_->source.ChildrenChanging(node);
-            child = node.append_child(pugi::node_pcdata);
-            child.set_value(text.c_str());
-            document_->impl_->childIndex.Appended(node, child);
-            document_->impl_->Record(
-                {.kind = EditRecord::Kind::kInsert, .node = child, .parent = node});
+            document_->impl_->Append(node, pugi::node_pcdata,
+                                     [&](pugi::xml_node added) { added.set_value(text.c_str()); });
         } else {
-            document_->impl_->Record({.kind = EditRecord::Kind::kValue,
-                                      .node = child,
-                                      .before = std::string(child.value()),
-                                      .now = text});
-            document_->impl_->source.ValueChanging(child);
-            child.set_value(text.c_str());
+            document_->impl_->SetValue(child, text);
         }
-        ++document_->impl_->changes;
         return;
     }
     case pugi::node_pcdata:
@@ -388,15 +364,8 @@ void XmlNode::SetValue(const Variant& value) {
     case pugi::node_comment:
     case pugi::node_pi:
         text = CheckedContent(node.type(), std::move(text), "The value of \"" + Name() + "\"");
-        if (text == node.value())
-            return;
-        document_->impl_->Record({.kind = EditRecord::Kind::kValue,
-                                  .node = node,
-                                  .before = std::string(node.value()),
-                                  .now = text});
-        document_->impl_->source.ValueChanging(node);
-        node.set_value(text.c_str());
-        ++document_->impl_->changes;
+        if (text != node.value())
+            document_->impl_->SetValue(node, text);
         return;
     default:
         throw Exception("Cannot set the value of \"" + Name() + "\"");
@@ -408,34 +377,29 @@ void XmlNode::SetAttribute(const std::string& name, const Variant& value) {
     XmlNode existing = AttributeNamed(name);
     if (value.IsNull()) {
         if (existing)
-            document_->impl_->RemoveAttribute(Tree(node_),
-                                              pugi::xml_attribute(existing.attribute_));
+            existing.Remove();
         return;
     }
     std::string text = value.ToString();
-    xmlchars::RequireXmlText(text, "The value of attribute \"" + name + "\"");
-    if (!existing)
-        existing = CreateAttribute(name);
-    else if (text == pugi::xml_attribute(existing.attribute_).value())
-        return;
-    existing.SetValue(text);
+    if (existing)
+        existing.SetValue(text);
+    else
+        AddAttribute(name, text);
 }
 
 XmlNode XmlNode::CreateAttribute(const std::string& name) {
     RequireElement("add an attribute");
-    xmlchars::RequireXmlName(name, "attribute");
     if (AttributeNamed(name))
         throw Exception("Element \"" + Name() + "\" already has an attribute \"" + name + "\"");
-    pugi::xml_attribute last = Tree(node_).last_attribute();
-    document_->impl_->Record({.kind = EditRecord::Kind::kAttribute,
-                              .node = Tree(node_),
-                              .name = name,
-                              .after = last ? last.name() : "",
-                              .now = std::string()});
-    document_->impl_->source.AttributeChanging(Tree(node_), nullptr);
-    pugi::xml_attribute attribute = Tree(node_).append_attribute(name.c_str());
-    ++document_->impl_->changes;
-    return XmlNode(document_, node_, attribute.internal_object());
+    return AddAttribute(name, {});
+}
+
+XmlNode XmlNode::AddAttribute(const std::string& name, const std::string& value) {
+    xmlchars::RequireXmlName(name, "attribute");
+    xmlchars::RequireXmlText(value, "The value of attribute \"" + name + "\"");
+    const pugi::xml_node element = Tree(node_);
+    document_->impl_->SetAttribute(element, name, value, element.last_attribute());
+    return XmlNode(document_, node_, element.last_attribute().internal_object());
 }
 
 XmlNode XmlNode::AppendElement(const std::string& name) {
@@ -451,19 +415,10 @@ XmlNode XmlNode::AppendElement(const std::string& name) {
             throw Exception("Cannot add element \"" + name + "\" beside the root element \"" +
                             root.name() + "\": a document has one root element");
     }
-    document_->impl_->source.ChildrenChanging(parent);
-    const pugi::xml_node previous = Tree(LastChild().node_);
-    pugi::xml_node element = document_->impl_->AppendChild(parent, pugi::node_element);
-    element.set_name(name.c_str());
-    document_->impl_->childIndex.Appended(parent, element);
-    document_->impl_->Record({.kind = EditRecord::Kind::kInsert,
-                              .node = element,
-                              .parent = parent,
-                              .previous = previous});
-    ++document_->impl_->changes;
+    const pugi::xml_node element = document_->impl_->Append(
+        parent, pugi::node_element, [&](pugi::xml_node added) { added.set_name(name.c_str()); });
     return XmlNode(document_, element.internal_object());
 }
-
 XmlNode XmlNode::AppendElementInNamespace(const std::string& name,
                                           const std::string& namespaceUri) {
     XmlNode element = AppendElement(name);
@@ -512,42 +467,28 @@ XmlNode XmlNode::AppendCopy(const XmlNode& source) {
         throw Exception("\"" + source.Name() + "\" can only stand at the top of a document");
     }
     // Text after text is one text, as a reload would read it.
-    pugi::xml_node last = Tree(LastChild().node_);
+    XmlDocument::Impl& impl = *document_->impl_;
+    const pugi::xml_node last = impl.LastChildOf(parent);
     if (prototype.type() == pugi::node_pcdata && last.type() == pugi::node_pcdata) {
-        if (*prototype.value()) {
-            document_->impl_->Record({.kind = EditRecord::Kind::kValue,
-                                      .node = last,
-                                      .before = std::string(last.value()),
-                                      .now = std::string(last.value()) + prototype.value()});
-            document_->impl_->source.ValueChanging(last);
-            std::string joined = last.value();
-            joined.append(prototype.value());
-            last.set_value(joined.c_str());
-            ++document_->impl_->changes;
-        }
+        if (*prototype.value())
+            impl.SetValue(last, std::string(last.value()) + prototype.value());
         return XmlNode(document_, last.internal_object());
     }
-    document_->impl_->source.ChildrenChanging(parent);
-    // Under the document node, before what is put aside.
-    const pugi::xml_node before =
-        kind == kDocumentNode ? pugi::xml_node(document_->impl_->aside) : pugi::xml_node();
-    pugi::xml_node copy = AppendTreeCopy(parent, prototype, before);
-    document_->impl_->childIndex.Appended(parent, copy);
-    document_->impl_->Record(
-        {.kind = EditRecord::Kind::kInsert, .node = copy, .parent = parent, .previous = last});
-    ++document_->impl_->changes;
+    const pugi::xml_node copy = impl.Add(parent, last, prototype.type(),
+                                         [&](pugi::xml_node added) { CopyTree(added, prototype); });
     return XmlNode(document_, copy.internal_object());
 }
 
 void XmlNode::RemoveChildren() {
-    if (!node_ || attribute_ || !FirstChild())
+    if (!node_ || attribute_)
         return;
-    ++document_->impl_->changes;
-    document_->impl_->childIndex.Emptying(Tree(node_));
-    for (XmlNode child = FirstChild(); child;) {
-        XmlNode next = child.NextSibling();
-        document_->impl_->RemoveNode(Tree(child.node_));
-        child = next;
+    // Last first: undoing puts each child back as the last one, which the index of a wide
+    // node takes in without being built again.
+    XmlDocument::Impl& impl = *document_->impl_;
+    for (pugi::xml_node child = impl.LastChildOf(Tree(node_)); child;) {
+        const pugi::xml_node previous = child.previous_sibling();
+        impl.Remove(child);
+        child = previous;
     }
 }
 
@@ -556,12 +497,9 @@ void XmlNode::Remove() {
     if (attribute_) {
         document_->impl_->RemoveAttribute(Tree(node_), pugi::xml_attribute(attribute_));
     } else {
-        pugi::xml_node parent = Tree(node_).parent();
-        if (!parent)
+        if (!Tree(node_).parent())
             throw Exception("Cannot remove the document node");
-        ++document_->impl_->changes;
-        document_->impl_->childIndex.Removing(Tree(node_));
-        document_->impl_->RemoveNode(Tree(node_));
+        document_->impl_->Remove(Tree(node_));
     }
     node_ = nullptr;
     attribute_ = nullptr;

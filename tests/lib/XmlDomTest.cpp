@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -388,6 +389,45 @@ TEST(XmlDom, WideNodesAreIndexedAndTheIndexFollowsEdits) {
     for (const auto& step : steps) {
         SCOPED_TRACE(step.what);
         step.edit();
+        ExpectLookupsByNameMatchAWalk(root);
+    }
+}
+
+TEST(XmlDom, TheIndexOfWideNodesFollowsUndoAndRedo) {
+    XmlDocument document;
+    XmlNode root = document.DocumentNode().AppendElement("r");
+    const char* names[] = {"a", "b", "c"};
+    for (int i = 0; i < 100; ++i)
+        root.AppendElement(names[i % 3]);
+    root.NthChildNamed("a", 0); // indexed from here on
+    const std::function<void()> edits[] = {
+        [&] {
+            for (int i = 0; i < 40; ++i)
+                root.AppendElement(names[i % 2]);
+        },
+        [&] { root.NthChildNamed("b", 10).Remove(); },
+        [&] { root.FirstChild().Remove(); },
+        [&] { root.RemoveChildren(); },
+        [&] {
+            root.AppendElement("x");
+            root.NthChildNamed("x", 0).AppendElement("d");
+        },
+    };
+    std::vector<std::unique_ptr<XmlEditStep>> steps;
+    for (const auto& edit : edits) {
+        document.BeginEditStep();
+        edit();
+        steps.push_back(document.EndEditStep());
+        ExpectLookupsByNameMatchAWalk(root);
+    }
+    for (std::size_t i = steps.size(); i-- > 0;) {
+        SCOPED_TRACE("undo " + std::to_string(i));
+        document.Undo(*steps[i]);
+        ExpectLookupsByNameMatchAWalk(root);
+    }
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE("redo " + std::to_string(i));
+        document.Redo(*steps[i]);
         ExpectLookupsByNameMatchAWalk(root);
     }
 }

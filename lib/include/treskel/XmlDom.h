@@ -137,6 +137,8 @@ private:
     // The text behind Text(), where the document keeps it.
     const char* RawText() const;
     void RequireElement(const char* operation) const;
+    // Adds an attribute after the last one, once its name and value passed the checks.
+    XmlNode AddAttribute(const std::string& name, const std::string& value);
 
     XmlDocument* document_ = nullptr;
     pugi::xml_node_struct* node_ = nullptr;           // the node, or an attribute's owner
