@@ -103,6 +103,18 @@ std::string NamespaceInScope(pugi::xml_node element, std::string_view prefix) {
     return {};
 }
 
+// Whether element's children are text and CDATA sections only, one at least.
+bool HoldsTextOnly(pugi::xml_node element) {
+    pugi::xml_node child = element.first_child();
+    if (!child)
+        return false;
+    for (; child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_pcdata && child.type() != pugi::node_cdata)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void XmlNode::RequireNode(const char* operation) const {
@@ -289,10 +301,7 @@ XmlNode XmlNode::AttributeNamed(const std::string& name) const {
 }
 
 bool XmlNode::IsTextElement() const {
-    if (Kind() != kElementNode)
-        return false;
-    pugi::xml_node child = Tree(node_).first_child();
-    return child && child.type() == pugi::node_pcdata && !child.next_sibling();
+    return Kind() == kElementNode && HoldsTextOnly(Tree(node_));
 }
 
 const char* XmlNode::RawText() const {
@@ -301,8 +310,6 @@ const char* XmlNode::RawText() const {
     if (attribute_)
         return pugi::xml_attribute(attribute_).value();
     switch (Tree(node_).type()) {
-    case pugi::node_element:
-        return IsTextElement() ? Tree(node_).first_child().value() : "";
     case pugi::node_pcdata:
     case pugi::node_cdata:
     case pugi::node_comment:
@@ -314,11 +321,26 @@ const char* XmlNode::RawText() const {
 }
 
 std::string XmlNode::Text() const {
-    return RawText();
+    if (!IsTextElement())
+        return RawText();
+    pugi::xml_node child = Tree(node_).first_child();
+    std::string text = child.value();
+    for (child = child.next_sibling(); child; child = child.next_sibling())
+        text.append(child.value());
+    return text;
 }
 
 bool XmlNode::TextIs(std::string_view text) const {
-    return text == RawText();
+    if (!IsTextElement())
+        return text == RawText();
+    // Piece by piece, without joining them.
+    for (pugi::xml_node child = Tree(node_).first_child(); child; child = child.next_sibling()) {
+        const std::string_view piece = child.value();
+        if (!text.starts_with(piece))
+            return false;
+        text.remove_prefix(piece.size());
+    }
+    return text.empty();
 }
 
 Variant XmlNode::Value() const {
@@ -342,20 +364,33 @@ void XmlNode::SetValue(const Variant& value) {
         return; // the document node has no value; writing one changes nothing
     case pugi::node_element: {
         pugi::xml_node child = node.first_child();
-        bool textOnly = !child || (!child.next_sibling() && (child.type() == pugi::node_pcdata ||
-                                                             child.type() == pugi::node_cdata));
-        if (!textOnly)
+        if (child && !HoldsTextOnly(node))
             throw Exception("Cannot set the value of element \"" + Name() +
                             "\": it holds element children or more than one child");
-        text = CheckedContent(child ? child.type() : pugi::node_pcdata, std::move(text),
+        // The value goes into one child: the first CDATA section, so that text its author
+        // chose to keep as a section stays one, else the first text.
+        pugi::xml_node holder = child;
+        while (holder && holder.type() != pugi::node_cdata)
+            holder = holder.next_sibling();
+        if (!holder)
+            holder = child;
+        text = CheckedContent(holder ? holder.type() : pugi::node_pcdata, std::move(text),
                               "The value of element \"" + Name() + "\"");
-        if (child && text == child.value())
+        XmlDocument::Impl& impl = *document_->impl_;
+        if (!holder) {
+            impl.Append(node, pugi::node_pcdata,
+                        [&](pugi::xml_node added) { added.set_value(text.c_str()); });
             return;
-        if (!child) {
-            document_->impl_->Append(node, pugi::node_pcdata,
-                                     [&](pugi::xml_node added) { added.set_value(text.c_str()); });
-        } else {
-            document_->impl_->SetValue(child, text);
+        }
+        if (TextIs(text))
+            return;
+        if (text != holder.value())
+            impl.SetValue(holder, text);
+        while (child) {
+            const pugi::xml_node next = child.next_sibling();
+            if (child != holder)
+                impl.Remove(child);
+            child = next;
         }
         return;
     }

@@ -213,11 +213,11 @@ TEST(XmlDom, NodeValuesAndAttributes) {
     EXPECT_TRUE(root.Value().IsNull());
     EXPECT_EQ(root.ChildNamed("w").Value(), Variant(" "));
 
-    // Text-element test: exactly one child, and that child text.
+    // Text-element test: text and CDATA children only, one at least.
     EXPECT_TRUE(root.ChildNamed("t").IsTextElement());
     EXPECT_TRUE(root.ChildNamed("w").IsTextElement());
     EXPECT_FALSE(root.ChildNamed("e").IsTextElement());
-    EXPECT_FALSE(root.ChildNamed("cd").IsTextElement());
+    EXPECT_TRUE(root.ChildNamed("cd").IsTextElement());
     EXPECT_FALSE(root.AttributeNamed("a").IsTextElement());
 
     root.ChildNamed("e").SetValue(25);
@@ -254,6 +254,90 @@ TEST(XmlDom, NodeValuesAndAttributes) {
     // An emptied text element still holds its (empty) text node.
     EXPECT_TRUE(root.ChildNamed("t").IsTextElement());
     EXPECT_TRUE(root.ChildNamed("t").Value().IsNull());
+}
+
+TEST(XmlDom, TextAndCDataSectionsMakeAnElementsText) {
+    struct Case {
+        const char* xml;
+        bool isText;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"<a><![CDATA[c]]></a>", true, "c"},
+        {"<a>x<![CDATA[<y>]]>z</a>", true, "x<y>z"},
+        {"<a><![CDATA[x]]><![CDATA[]]><![CDATA[y]]></a>", true, "xy"},
+        {"<a><![CDATA[]]></a>", true, ""},
+        {"<a/>", false, ""},
+        {"<a>x<!--c--></a>", false, ""},
+        {"<a><![CDATA[x]]><b/></a>", false, ""},
+        {"<a><?p x?></a>", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xml);
+        XmlDocument document;
+        document.LoadFromXML(c.xml);
+        const XmlNode a = document.DocumentElement();
+        EXPECT_EQ(a.IsTextElement(), c.isText);
+        EXPECT_EQ(a.Text(), c.text);
+        EXPECT_EQ(a.Value(), *c.text ? Variant(c.text) : Variant::Null());
+        const std::string text = c.text;
+        EXPECT_TRUE(a.TextIs(text));
+        EXPECT_FALSE(a.TextIs(text + "z"));
+        if (!text.empty()) {
+            EXPECT_FALSE(a.TextIs(text.substr(0, text.size() - 1)));
+        }
+    }
+}
+
+TEST(XmlDom, AValueWrittenIntoTextAndCDataGoesIntoOneOfThem) {
+    struct Case {
+        const char* xml;
+        const char* value;
+        const char* written; // nullptr: refused
+    };
+    const Case cases[] = {
+        {"<a><![CDATA[c]]></a>", "d", "<a><![CDATA[d]]></a>"},
+        {"<a>x<![CDATA[y]]>z</a>", "new", "<a><![CDATA[new]]></a>"},
+        {"<a>x<![CDATA[y]]><![CDATA[z]]></a>", "y", "<a><![CDATA[y]]></a>"},
+        {"<a>x<![CDATA[y]]>z</a>", "a < b", "<a><![CDATA[a < b]]></a>"},
+        {"<a>x<![CDATA[y]]>z</a>", "a]]>b", nullptr},
+        {"<a>x<![CDATA[y]]>z</a>", "xyz", "<a>x<![CDATA[y]]>z</a>"},
+        {"<a><![CDATA[]]></a>", "", "<a><![CDATA[]]></a>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.xml) + " = " + c.value);
+        XmlDocument document;
+        document.LoadFromXML(c.xml);
+        XmlNode a = document.DocumentElement();
+        const std::uint64_t before = document.ChangeCount();
+        document.BeginEditStep();
+        if (!c.written) {
+            EXPECT_THROW(a.SetValue(c.value), Exception);
+            EXPECT_EQ(document.SaveToXML(), c.xml);
+            continue;
+        }
+        a.SetValue(c.value);
+        std::unique_ptr<XmlEditStep> step = document.EndEditStep();
+        EXPECT_EQ(document.SaveToXML(), c.written);
+        EXPECT_EQ(a.Text(), c.value);
+        const bool changed = std::string(c.written) != c.xml;
+        EXPECT_EQ(document.ChangeCount() != before, changed);
+        EXPECT_EQ(step != nullptr, changed);
+        if (step) {
+            document.Undo(*step);
+            EXPECT_EQ(document.SaveToXML(), c.xml);
+        }
+    }
+
+    // Text pieces without a CDATA section become one text.
+    XmlDocument document;
+    document.LoadFromXML("<a>x<!--c-->y</a>");
+    XmlNode a = document.DocumentElement();
+    a.ChildAt(1).Remove();
+    EXPECT_EQ(a.Text(), "xy");
+    a.SetValue("a]]>b");
+    EXPECT_EQ(a.ChildCount(), 1u);
+    EXPECT_EQ(document.SaveToXML(), "<a>a]]&gt;b</a>");
 }
 
 TEST(XmlDom, XmlTextOfNodes) {

@@ -85,19 +85,22 @@ public:
     std::size_t AttributeCount() const;
     XmlNode AttributeNamed(const std::string& name) const;
 
-    // An element whose only child is one text node.
+    // An element whose children are text and CDATA sections only, one at least: its text is
+    // theirs, joined, as a reader of the document sees it.
     bool IsTextElement() const;
     // The node value: an attribute's text, a text element's text, the content of a text, CDATA,
     // comment or processing instruction; Null in place of empty text and for other nodes.
     Variant Value() const;
     // The raw text behind Value(), empty where Value() is Null.
     std::string Text() const;
-    // Whether Text() is text, without copying it.
+    // Whether Text() is text, without joining or copying it.
     bool TextIs(std::string_view text) const;
 
-    // Writes the node value. An element without children gets a text child; an element whose
-    // only child is text or CDATA has that content replaced; other elements are refused. The
-    // document node ignores it.
+    // Writes the node value. An element without children gets a text child. A text element
+    // keeps one child, which takes the value: its first CDATA section when it has one (the
+    // value then may not hold "]]>"), else its first text; its other text and CDATA children
+    // are removed. Other elements are refused. Writing the text a node already has changes
+    // nothing. The document node ignores it.
     void SetValue(const Variant& value);
     // Sets an attribute of an element, creating it when missing; Null removes it.
     void SetAttribute(const std::string& name, const Variant& value);
@@ -134,7 +137,7 @@ private:
         : document_(document), node_(node), attribute_(attribute) {}
 
     void RequireNode(const char* operation) const;
-    // The text behind Text(), where the document keeps it.
+    // The text behind Text() of a node other than an element, where the document keeps it.
     const char* RawText() const;
     void RequireElement(const char* operation) const;
     // Adds an attribute after the last one, once its name and value passed the checks.
