@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace treskel {
 namespace {
@@ -113,6 +114,43 @@ bool HoldsTextOnly(pugi::xml_node element) {
             return false;
     }
     return true;
+}
+
+// What keeps an element that is not a text element from taking a value: its element children,
+// comments and processing instructions, and whether text stands beside them.
+std::string ContentInTheWay(pugi::xml_node element) {
+    std::size_t elements = 0;
+    std::size_t comments = 0;
+    std::size_t instructions = 0;
+    bool text = false;
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+        switch (child.type()) {
+        case pugi::node_element:
+            ++elements;
+            break;
+        case pugi::node_comment:
+            ++comments;
+            break;
+        case pugi::node_pi:
+            ++instructions;
+            break;
+        default:
+            text = true;
+            break;
+        }
+    }
+    std::vector<std::string> kinds;
+    if (elements)
+        kinds.emplace_back(elements == 1 ? "an element child" : "element children");
+    if (comments)
+        kinds.emplace_back(comments == 1 ? "a comment" : "comments");
+    if (instructions)
+        kinds.emplace_back(instructions == 1 ? "a processing instruction"
+                                             : "processing instructions");
+    std::string listed;
+    for (std::size_t i = 0; i < kinds.size(); ++i)
+        listed += (i == 0 ? "" : i + 1 == kinds.size() ? " and " : ", ") + kinds[i];
+    return text ? "mixed content: text beside " + listed : listed;
 }
 
 } // namespace
@@ -365,8 +403,8 @@ void XmlNode::SetValue(const Variant& value) {
     case pugi::node_element: {
         pugi::xml_node child = node.first_child();
         if (child && !HoldsTextOnly(node))
-            throw Exception("Cannot set the value of element \"" + Name() +
-                            "\": it holds element children or more than one child");
+            throw Exception("Cannot set the value of element \"" + Name() + "\": it holds " +
+                            ContentInTheWay(node));
         // The value goes into one child: the first CDATA section, so that text its author
         // chose to keep as a section stays one, else the first text.
         pugi::xml_node holder = child;

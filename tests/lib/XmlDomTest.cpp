@@ -203,6 +203,37 @@ TEST(XmlDom, RefusesWhatXmlCannotHold) {
     EXPECT_EQ(document.SaveToXML(), before);
 }
 
+TEST(XmlDom, ARefusedValueNamesWhatIsInTheWay) {
+    struct Case {
+        const char* xml;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"<a><!--c--></a>", "it holds a comment"},
+        {"<a><?p x?></a>", "it holds a processing instruction"},
+        {"<a><b/></a>", "it holds an element child"},
+        {"<a><b/><c/><!--c--></a>", "it holds element children and a comment"},
+        {"<a><!--c--><!--d--><?p?></a>", "it holds comments and a processing instruction"},
+        {"<a><b/><!--c--><?p?></a>",
+         "it holds an element child, a comment and a processing instruction"},
+        {"<a>x<b/></a>", "it holds mixed content: text beside an element child"},
+        {"<a><![CDATA[x]]><!--c--></a>", "it holds mixed content: text beside a comment"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xml);
+        XmlDocument document;
+        document.LoadFromXML(c.xml);
+        try {
+            document.DocumentElement().SetValue("v");
+            ADD_FAILURE() << "not refused";
+        } catch (const Exception& error) {
+            EXPECT_EQ(error.what(),
+                      "Cannot set the value of element \"a\": " + std::string(c.reason));
+        }
+        EXPECT_EQ(document.SaveToXML(), c.xml);
+    }
+}
+
 TEST(XmlDom, NodeValuesAndAttributes) {
     XmlDocument document;
     document.LoadFromXML("<r a=\"\"><t>x</t><e/><cd><![CDATA[c]]></cd><w> </w></r>");

@@ -99,8 +99,9 @@ public:
     // Writes the node value. An element without children gets a text child. A text element
     // keeps one child, which takes the value: its first CDATA section when it has one (the
     // value then may not hold "]]>"), else its first text; its other text and CDATA children
-    // are removed. Other elements are refused. Writing the text a node already has changes
-    // nothing. The document node ignores it.
+    // are removed. Other elements are refused, with a message naming what is in the way:
+    // element children, comments, processing instructions, or mixed content (text beside
+    // them). Writing the text a node already has changes nothing. The document node ignores it.
     void SetValue(const Variant& value);
     // Sets an attribute of an element, creating it when missing; Null removes it.
     void SetAttribute(const std::string& name, const Variant& value);
