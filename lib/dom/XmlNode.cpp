@@ -1,4 +1,5 @@
 #include "dom/XmlDomImpl.h"
+#include "dom/XmlNamespaces.h"
 #include "lossless/XmlSourceWriter.h"
 #include "lossless/XmlWriter.h"
 #include "text/XmlChars.h"
@@ -92,16 +93,6 @@ std::string CheckedContent(pugi::xml_node_type type, std::string text, const std
         return text; // text is written with references where it needs them
     }
     return xmlchars::LineBreaksAsParsed(text);
-}
-
-// The namespace URI bound to prefix (empty for the default namespace) at element, or empty.
-std::string NamespaceInScope(pugi::xml_node element, std::string_view prefix) {
-    std::string attributeName = prefix.empty() ? "xmlns" : "xmlns:" + std::string(prefix);
-    for (pugi::xml_node node = element; node; node = node.parent()) {
-        if (pugi::xml_attribute declaration = node.attribute(attributeName.c_str()))
-            return declaration.value();
-    }
-    return {};
 }
 
 // Whether element's children are text and CDATA sections only, one at least.
@@ -392,6 +383,7 @@ void XmlNode::SetValue(const Variant& value) {
     if (attribute_) {
         xmlchars::RequireXmlText(text, "The value of attribute \"" + Name() + "\"");
         pugi::xml_attribute attribute(attribute_);
+        xmlns::RequireAttributeValue(attribute.name(), text);
         if (text != attribute.value())
             document_->impl_->SetAttribute(Tree(node_), attribute.name(), text, {});
         return;
@@ -471,11 +463,25 @@ XmlNode XmlNode::AddAttribute(const std::string& name, const std::string& value)
     xmlchars::RequireXmlName(name, "attribute");
     xmlchars::RequireXmlText(value, "The value of attribute \"" + name + "\"");
     const pugi::xml_node element = Tree(node_);
+    xmlns::RequireNewAttribute(element, name, value);
     document_->impl_->SetAttribute(element, name, value, element.last_attribute());
     return XmlNode(document_, node_, element.last_attribute().internal_object());
 }
 
 XmlNode XmlNode::AppendElement(const std::string& name) {
+    return AppendNewElement(name, nullptr);
+}
+
+XmlNode XmlNode::AppendElementInNamespace(const std::string& name,
+                                          const std::string& namespaceUri) {
+    RequireNode("add an element");
+    const std::size_t colon = name.find(':');
+    const std::string prefix = colon == std::string::npos ? std::string() : name.substr(0, colon);
+    const bool inScope = xmlns::NamespaceInScope(Tree(node_), prefix) == namespaceUri;
+    return AppendNewElement(name, inScope ? nullptr : &namespaceUri);
+}
+
+XmlNode XmlNode::AppendNewElement(const std::string& name, const std::string* namespaceUri) {
     RequireNode("add an element");
     int kind = Kind();
     if (kind != kElementNode && kind != kDocumentNode)
@@ -488,18 +494,20 @@ XmlNode XmlNode::AppendElement(const std::string& name) {
             throw Exception("Cannot add element \"" + name + "\" beside the root element \"" +
                             root.name() + "\": a document has one root element");
     }
+    xmlns::RequireElementName(parent, name, namespaceUri != nullptr);
+    std::string declaration;
+    if (namespaceUri) {
+        const std::size_t colon = name.find(':');
+        declaration = colon == std::string::npos ? "xmlns" : "xmlns:" + name.substr(0, colon);
+        xmlchars::RequireXmlText(*namespaceUri, "The namespace of element \"" + name + "\"");
+        xmlns::RequireAttributeValue(declaration, *namespaceUri);
+    }
     const pugi::xml_node element = document_->impl_->Append(
         parent, pugi::node_element, [&](pugi::xml_node added) { added.set_name(name.c_str()); });
-    return XmlNode(document_, element.internal_object());
-}
-XmlNode XmlNode::AppendElementInNamespace(const std::string& name,
-                                          const std::string& namespaceUri) {
-    XmlNode element = AppendElement(name);
-    auto colon = name.find(':');
-    std::string prefix = colon == std::string::npos ? std::string() : name.substr(0, colon);
-    if (NamespaceInScope(Tree(element.node_), prefix) != namespaceUri)
-        element.SetAttribute(prefix.empty() ? "xmlns" : "xmlns:" + prefix, namespaceUri);
-    return element;
+    XmlNode appended(document_, element.internal_object());
+    if (namespaceUri)
+        appended.AddAttribute(declaration, *namespaceUri);
+    return appended;
 }
 
 XmlNode XmlNode::AppendCopy(const XmlNode& source) {
@@ -539,6 +547,7 @@ XmlNode XmlNode::AppendCopy(const XmlNode& source) {
                prototype.type() == pugi::node_doctype) {
         throw Exception("\"" + source.Name() + "\" can only stand at the top of a document");
     }
+    xmlns::RequireCopyable(prototype, parent);
     // Text after text is one text, as a reload would read it.
     XmlDocument::Impl& impl = *document_->impl_;
     const pugi::xml_node last = impl.LastChildOf(parent);
@@ -568,6 +577,7 @@ void XmlNode::RemoveChildren() {
 void XmlNode::Remove() {
     RequireNode("remove a node");
     if (attribute_) {
+        xmlns::RequireRemovable(Tree(node_), pugi::xml_attribute(attribute_).name());
         document_->impl_->RemoveAttribute(Tree(node_), pugi::xml_attribute(attribute_));
     } else {
         if (!Tree(node_).parent())
