@@ -11,12 +11,6 @@ namespace {
 // The namespace the prefix xmlns is bound to, which no declaration may name.
 constexpr std::string_view kXmlnsNamespace = "http://www.w3.org/2000/xmlns/";
 
-// The prefix of a name: what stands before its colon, empty without one.
-std::string_view PrefixOf(std::string_view name) {
-    const std::size_t colon = name.find(':');
-    return colon == std::string_view::npos ? std::string_view() : name.substr(0, colon);
-}
-
 // Whether an attribute name is a namespace declaration, xmlns or xmlns:p; prefix gets what it
 // declares (empty for the default namespace).
 bool IsDeclaration(std::string_view name, std::string_view& prefix) {
@@ -84,10 +78,19 @@ pugi::xml_node NextWithin(pugi::xml_node top, pugi::xml_node node, bool descend 
 
 } // namespace
 
+std::string_view PrefixOf(std::string_view name) {
+    const std::size_t colon = name.find(':');
+    return colon == std::string_view::npos ? std::string_view() : name.substr(0, colon);
+}
+
+std::string DeclarationOf(std::string_view prefix) {
+    return prefix.empty() ? "xmlns" : "xmlns:" + std::string(prefix);
+}
+
 std::string NamespaceInScope(pugi::xml_node element, std::string_view prefix) {
     if (prefix == "xml")
         return std::string(kXmlNamespace);
-    const std::string name = prefix.empty() ? "xmlns" : "xmlns:" + std::string(prefix);
+    const std::string name = DeclarationOf(prefix);
     for (pugi::xml_node node = element; node; node = node.parent()) {
         if (pugi::xml_attribute declaration = node.attribute(name.c_str()))
             return declaration.value();
@@ -174,9 +177,14 @@ void RequireCopyable(pugi::xml_node source, pugi::xml_node parent) {
         auto known = declaredAtParent.find(prefix);
         if (known == declaredAtParent.end())
             known = declaredAtParent.emplace(std::string(prefix), IsDeclared(parent, prefix)).first;
-        if (!known->second)
-            throw Exception("Cannot copy \"" + std::string(source.name()) + "\": prefix " +
-                            std::string(prefix) + " is not declared (\"" + user + "\" uses it)");
+        if (known->second)
+            return;
+        // The name that uses the prefix, when it is not the copied element's own.
+        const std::string usedBy = user == std::string_view(source.name())
+                                       ? ""
+                                       : " (\"" + std::string(user) + "\" uses it)";
+        throw Exception("Cannot copy \"" + std::string(source.name()) + "\": prefix " +
+                        std::string(prefix) + " is not declared" + usedBy);
     };
     if (source.type() != pugi::node_element)
         return;

@@ -15,6 +15,11 @@ namespace treskel::xmlns {
 // The namespace the prefix xml is bound to, everywhere.
 inline constexpr std::string_view kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
 
+// The prefix of a name: what stands before its colon, empty without one.
+std::string_view PrefixOf(std::string_view name);
+// The attribute that declares prefix: xmlns:prefix, or xmlns for the default namespace ("").
+std::string DeclarationOf(std::string_view prefix);
+
 // The namespace bound to prefix ("" for the default namespace) at element, or empty: the
 // nearest declaration on element or an ancestor decides; the prefix xml is always bound.
 std::string NamespaceInScope(pugi::xml_node element, std::string_view prefix);

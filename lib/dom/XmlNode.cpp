@@ -95,6 +95,15 @@ std::string CheckedContent(pugi::xml_node_type type, std::string text, const std
     return xmlchars::LineBreaksAsParsed(text);
 }
 
+// Throws unless element may get a new attribute name with that value (a declaration's checks
+// do not depend on the element).
+void RequireNewAttribute(pugi::xml_node element, const std::string& name,
+                         const std::string& value) {
+    xmlchars::RequireXmlName(name, "attribute");
+    xmlchars::RequireXmlText(value, "The value of attribute \"" + name + "\"");
+    xmlns::RequireNewAttribute(element, name, value);
+}
+
 // Whether element's children are text and CDATA sections only, one at least.
 bool HoldsTextOnly(pugi::xml_node element) {
     pugi::xml_node child = element.first_child();
@@ -460,10 +469,8 @@ XmlNode XmlNode::CreateAttribute(const std::string& name) {
 }
 
 XmlNode XmlNode::AddAttribute(const std::string& name, const std::string& value) {
-    xmlchars::RequireXmlName(name, "attribute");
-    xmlchars::RequireXmlText(value, "The value of attribute \"" + name + "\"");
     const pugi::xml_node element = Tree(node_);
-    xmlns::RequireNewAttribute(element, name, value);
+    RequireNewAttribute(element, name, value);
     document_->impl_->SetAttribute(element, name, value, element.last_attribute());
     return XmlNode(document_, node_, element.last_attribute().internal_object());
 }
@@ -475,9 +482,8 @@ XmlNode XmlNode::AppendElement(const std::string& name) {
 XmlNode XmlNode::AppendElementInNamespace(const std::string& name,
                                           const std::string& namespaceUri) {
     RequireNode("add an element");
-    const std::size_t colon = name.find(':');
-    const std::string prefix = colon == std::string::npos ? std::string() : name.substr(0, colon);
-    const bool inScope = xmlns::NamespaceInScope(Tree(node_), prefix) == namespaceUri;
+    const bool inScope =
+        xmlns::NamespaceInScope(Tree(node_), xmlns::PrefixOf(name)) == namespaceUri;
     return AppendNewElement(name, inScope ? nullptr : &namespaceUri);
 }
 
@@ -495,19 +501,15 @@ XmlNode XmlNode::AppendNewElement(const std::string& name, const std::string* na
                             root.name() + "\": a document has one root element");
     }
     xmlns::RequireElementName(parent, name, namespaceUri != nullptr);
-    std::string declaration;
-    if (namespaceUri) {
-        const std::size_t colon = name.find(':');
-        declaration = colon == std::string::npos ? "xmlns" : "xmlns:" + name.substr(0, colon);
-        xmlchars::RequireXmlText(*namespaceUri, "The namespace of element \"" + name + "\"");
-        xmlns::RequireAttributeValue(declaration, *namespaceUri);
-    }
+    const std::string declaration =
+        namespaceUri ? xmlns::DeclarationOf(xmlns::PrefixOf(name)) : std::string();
+    if (namespaceUri)
+        RequireNewAttribute(parent, declaration, *namespaceUri);
     const pugi::xml_node element = document_->impl_->Append(
         parent, pugi::node_element, [&](pugi::xml_node added) { added.set_name(name.c_str()); });
-    XmlNode appended(document_, element.internal_object());
     if (namespaceUri)
-        appended.AddAttribute(declaration, *namespaceUri);
-    return appended;
+        document_->impl_->SetAttribute(element, declaration, *namespaceUri, {});
+    return XmlNode(document_, element.internal_object());
 }
 
 XmlNode XmlNode::AppendCopy(const XmlNode& source) {
