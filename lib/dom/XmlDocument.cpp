@@ -98,10 +98,8 @@ XmlNode XmlDocument::Declaration() {
 void XmlDocument::Clear() {
     impl_->tree.reset();
     impl_->source = {};
-    impl_->NewContent();
-    impl_->childIndex.Invalidate();
     impl_->fileEncoding = {};
-    ++impl_->changes;
+    impl_->NewContent();
 }
 
 void XmlDocument::LoadFromFile(const std::string& fileName, const LoadProgress& progress) {
@@ -165,11 +163,8 @@ void XmlDocument::ReplaceWith(XmlDocument& other) {
     impl_->tree = std::move(other.impl_->tree); // the old tree goes before the text it pointed into
     impl_->source = std::move(other.impl_->source);
     impl_->fileEncoding = std::move(other.impl_->fileEncoding);
-    impl_->childIndex.Invalidate();
-    impl_->NewContent();
-    impl_->aside = other.impl_->aside;
+    impl_->NewContent(other.impl_->aside);
     other.Clear();
-    ++impl_->changes;
 }
 
 void XmlDocument::Impl::Load(SourceText loaded, const std::string& origin,
@@ -179,9 +174,7 @@ void XmlDocument::Impl::Load(SourceText loaded, const std::string& origin,
     ParseXml(parsedTree, parsedText, loaded.Text(), origin, false, progress);
     tree = std::move(parsedTree); // the old tree goes before the text it pointed into
     source = XmlSource(std::move(loaded), std::move(parsedText));
-    childIndex.Invalidate();
     NewContent();
-    ++changes;
 }
 
 std::string XmlDocument::FileEncodingName() const {

@@ -120,10 +120,14 @@ struct XmlDocument::Impl {
     // Puts node back under parent, after previous (none: first), unless it stands there: a
     // node an edit adds is made in its place.
     void PutBack(pugi::xml_node node, pugi::xml_node parent, pugi::xml_node previous);
-    // A new content: nothing is aside, and steps of the old content no longer apply.
-    void NewContent() {
-        aside = nullptr;
+    // The tree was replaced by a new content (a load, a clear): what is aside is the new
+    // content's own (none, or what newAside holds), the index of children starts anew, steps of
+    // the old content no longer apply, and the change counts.
+    void NewContent(pugi::xml_node_struct* newAside = nullptr) {
+        aside = newAside;
+        childIndex.Invalidate();
         ++loads;
+        ++changes;
     }
 };
 
