@@ -98,10 +98,8 @@ XmlNode XmlDocument::Declaration() {
 void XmlDocument::Clear() {
     impl_->tree.reset();
     impl_->source = {};
-    impl_->NewContent();
-    impl_->childIndex.Invalidate();
     impl_->fileEncoding = {};
-    ++impl_->changes;
+    impl_->NewContent();
 }
 
 void XmlDocument::LoadFromFile(const std::string& fileName, const LoadProgress& progress) {
@@ -155,11 +153,8 @@ void XmlDocument::TakeContentOf(XmlDocument& other) {
     swapped->tree = std::move(other.impl_->tree);
     swapped->source = std::move(other.impl_->source);
     swapped->aside = other.impl_->aside;
-    const EditRecord swap{.kind = EditRecord::Kind::kSwap, .swapped = swapped};
-    impl_->Apply(swap, true);
-    impl_->Record(swap);
+    impl_->Perform({.kind = EditRecord::Kind::kSwap, .swapped = std::move(swapped)});
     other.Clear();
-    ++impl_->changes;
 }
 
 void XmlDocument::ReplaceWith(XmlDocument& other) {
@@ -168,11 +163,8 @@ void XmlDocument::ReplaceWith(XmlDocument& other) {
     impl_->tree = std::move(other.impl_->tree); // the old tree goes before the text it pointed into
     impl_->source = std::move(other.impl_->source);
     impl_->fileEncoding = std::move(other.impl_->fileEncoding);
-    impl_->childIndex.Invalidate();
-    impl_->NewContent();
-    impl_->aside = other.impl_->aside;
+    impl_->NewContent(other.impl_->aside);
     other.Clear();
-    ++impl_->changes;
 }
 
 void XmlDocument::Impl::Load(SourceText loaded, const std::string& origin,
@@ -182,9 +174,7 @@ void XmlDocument::Impl::Load(SourceText loaded, const std::string& origin,
     ParseXml(parsedTree, parsedText, loaded.Text(), origin, false, progress);
     tree = std::move(parsedTree); // the old tree goes before the text it pointed into
     source = XmlSource(std::move(loaded), std::move(parsedText));
-    childIndex.Invalidate();
     NewContent();
-    ++changes;
 }
 
 std::string XmlDocument::FileEncodingName() const {
@@ -273,29 +263,15 @@ void XmlDocument::SetDeclarationValue(const std::string& name, const std::string
     xmlchars::RequireXmlText(value, "The declaration's " + name);
     pugi::xml_node declaration = impl_->tree.first_child();
     if (!declaration || declaration.type() != pugi::node_declaration) {
-        impl_->source.ChildrenChanging(impl_->tree);
-        declaration = impl_->tree.prepend_child(pugi::node_declaration);
-        declaration.set_name("xml");
-        // A declaration without its version does not load again.
-        declaration.append_attribute("version").set_value("1.0");
-        impl_->childIndex.Invalidate();
-        impl_->Record(
-            {.kind = EditRecord::Kind::kInsert, .node = declaration, .parent = impl_->tree});
-        ++impl_->changes;
+        declaration = impl_->Add(impl_->tree, {}, pugi::node_declaration, [](pugi::xml_node added) {
+            added.set_name("xml");
+            // A declaration without its version does not load again.
+            added.append_attribute("version").set_value("1.0");
+        });
     }
-    if (pugi::xml_attribute existing = declaration.attribute(name.c_str())) {
-        if (value == existing.value())
-            return;
-        impl_->Record({.kind = EditRecord::Kind::kAttribute,
-                       .node = declaration,
-                       .name = name,
-                       .before = std::string(existing.value()),
-                       .now = value});
-        impl_->source.AttributeChanging(declaration, existing.name());
-        existing.set_value(value.c_str());
-        ++impl_->changes;
+    pugi::xml_attribute existing = declaration.attribute(name.c_str());
+    if (existing && value == existing.value())
         return;
-    }
     // A new pseudo-attribute goes before the first one that comes after it in XML's order.
     auto rank = [](const char* attributeName) {
         auto found =
@@ -303,24 +279,10 @@ void XmlDocument::SetDeclarationValue(const std::string& name, const std::string
                          [&](const char* known) { return std::strcmp(known, attributeName) == 0; });
         return found - kDeclarationOrder.begin();
     };
-    impl_->source.AttributeChanging(declaration, nullptr);
-    pugi::xml_attribute after;
-    for (pugi::xml_attribute attribute : declaration.attributes()) {
-        if (rank(attribute.name()) > rank(name.c_str())) {
-            after = attribute;
-            break;
-        }
-    }
-    pugi::xml_attribute added = after ? declaration.insert_attribute_before(name.c_str(), after)
-                                      : declaration.append_attribute(name.c_str());
-    added.set_value(value.c_str());
-    const pugi::xml_attribute previous = added.previous_attribute();
-    impl_->Record({.kind = EditRecord::Kind::kAttribute,
-                   .node = declaration,
-                   .name = name,
-                   .after = previous ? previous.name() : "",
-                   .now = value});
-    ++impl_->changes;
+    pugi::xml_attribute after = declaration.last_attribute();
+    while (after && rank(after.name()) > rank(name.c_str()))
+        after = after.previous_attribute();
+    impl_->SetAttribute(declaration, name, value, after);
 }
 
 } // namespace treskel

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace treskel {
@@ -70,30 +71,63 @@ struct XmlDocument::Impl {
     // Grows with every load and clear: a step only applies to the content it was made on.
     std::uint64_t loads = 0;
 
-    void Record(EditRecord record) {
-        if (recording)
-            recording->edits.push_back(std::move(record));
-    }
     bool IsAside(pugi::xml_node node) const { return node.internal_object() == aside; }
+    // The last child of parent that is in the tree (under the document node, the one before
+    // what is put aside), or none.
+    pugi::xml_node LastChildOf(pugi::xml_node parent) const;
+
+    // Every change of the tree is one record that Perform makes through Apply, as a redo
+    // makes it again, so that the marks of the lossless layer and the index of children
+    // follow; the record is kept while a step records (otherwise what it removed is freed at
+    // once), and counts as a change. Callers perform only what changes something.
+    void Perform(EditRecord edit);
+    // One edit taken back (forward false) or made (forward true); the marks of the lossless
+    // layer follow, so that an edit taken back leaves none of its own. What it takes out of the
+    // tree is put aside, or freed when keep is false (a record nothing will apply again).
+    void Apply(const EditRecord& edit, bool forward, bool keep = true);
+
+    // The edits the document layer makes, each one record performed.
+    // A new node of that type under parent after previous (none: first), or as its last
+    // child: made in its place (moving a node into a deep place costs pugixml a walk to the
+    // root), given its name, value and children by build, then added by the edit performed.
+    template <class Build>
+    pugi::xml_node Add(pugi::xml_node parent, pugi::xml_node previous, pugi::xml_node_type type,
+                       Build&& build) {
+        pugi::xml_node node =
+            previous ? parent.insert_child_after(type, previous) : parent.prepend_child(type);
+        build(node);
+        Perform({.kind = EditRecord::Kind::kInsert,
+                 .node = node,
+                 .parent = parent,
+                 .previous = previous});
+        return node;
+    }
+    template <class Build>
+    pugi::xml_node Append(pugi::xml_node parent, pugi::xml_node_type type, Build&& build) {
+        return Add(parent, LastChildOf(parent), type, std::forward<Build>(build));
+    }
+    // Removes node with everything below it.
+    void Remove(pugi::xml_node node);
+    void SetValue(pugi::xml_node node, const std::string& text);
+    // Gives element's attribute name the value; a missing one is added after the attribute
+    // after (none: first).
+    void SetAttribute(pugi::xml_node element, const std::string& name, const std::string& value,
+                      pugi::xml_attribute after);
+    void RemoveAttribute(pugi::xml_node element, pugi::xml_attribute attribute);
+
     // Moves node out of the tree, into the place of removed nodes.
     void PutAside(pugi::xml_node node);
-    // Puts node back under parent, after previous (none: first).
+    // Puts node back under parent, after previous (none: first), unless it stands there: a
+    // node an edit adds is made in its place.
     void PutBack(pugi::xml_node node, pugi::xml_node parent, pugi::xml_node previous);
-
-    // The edits every change of the tree goes through: they keep the marks of the lossless
-    // layer and the index of children, and record themselves while a step records.
-    // A new last child of parent (under the document node, before what is put aside).
-    pugi::xml_node AppendChild(pugi::xml_node parent, pugi::xml_node_type type);
-    // Removes node with everything below it: freed, or put aside while a step records.
-    void RemoveNode(pugi::xml_node node);
-    void RemoveAttribute(pugi::xml_node element, pugi::xml_attribute attribute);
-    // One recorded edit, taken back (forward false) or made again (forward true); the marks of
-    // the lossless layer follow, so that an edit taken back leaves none of its own.
-    void Apply(const EditRecord& edit, bool forward);
-    // A new content: nothing is aside, and steps of the old content no longer apply.
-    void NewContent() {
-        aside = nullptr;
+    // The tree was replaced by a new content (a load, a clear): what is aside is the new
+    // content's own (none, or what newAside holds), the index of children starts anew, steps of
+    // the old content no longer apply, and the change counts.
+    void NewContent(pugi::xml_node_struct* newAside = nullptr) {
+        aside = newAside;
+        childIndex.Invalidate();
         ++loads;
+        ++changes;
     }
 };
 

@@ -1,5 +1,5 @@
-// Undo and redo: the edits a step recorded, taken back and made again, and the place where
-// removed nodes are kept meanwhile.
+// Edits: each change of the tree made as one record, which a step keeps to take it back and make
+// it again, and the place where removed nodes are kept meanwhile.
 
 #include "dom/XmlDomImpl.h"
 
@@ -25,8 +25,8 @@ void RemoveSubtree(pugi::xml_node node, XmlSource& source) {
 }
 
 // Only the document node holds these: aside, they stand after the element that holds the rest.
-bool BelongsToTheTop(pugi::xml_node node) {
-    return node.type() == pugi::node_declaration || node.type() == pugi::node_doctype;
+bool BelongsToTheTop(pugi::xml_node_type type) {
+    return type == pugi::node_declaration || type == pugi::node_doctype;
 }
 
 } // namespace
@@ -36,10 +36,10 @@ XmlEditStep::XmlEditStep(std::unique_ptr<EditRecords> records, std::uint64_t loa
 
 XmlEditStep::~XmlEditStep() = default;
 
-pugi::xml_node XmlDocument::Impl::AppendChild(pugi::xml_node parent, pugi::xml_node_type type) {
+pugi::xml_node XmlDocument::Impl::LastChildOf(pugi::xml_node parent) const {
     if (aside && parent.type() == pugi::node_document)
-        return parent.insert_child_before(type, pugi::xml_node(aside));
-    return parent.append_child(type);
+        return pugi::xml_node(aside).previous_sibling();
+    return parent.last_child();
 }
 
 void XmlDocument::Impl::PutAside(pugi::xml_node node) {
@@ -49,7 +49,7 @@ void XmlDocument::Impl::PutAside(pugi::xml_node node) {
         holder.set_name("/");
         aside = holder.internal_object();
     }
-    if (BelongsToTheTop(node))
+    if (BelongsToTheTop(node.type()))
         tree.append_move(node);
     else
         pugi::xml_node(aside).append_move(node);
@@ -57,37 +57,69 @@ void XmlDocument::Impl::PutAside(pugi::xml_node node) {
 
 void XmlDocument::Impl::PutBack(pugi::xml_node node, pugi::xml_node parent,
                                 pugi::xml_node previous) {
-    if (previous)
-        parent.insert_move_after(node, previous);
+    if (node.parent() != parent || node.previous_sibling() != previous) {
+        if (previous)
+            parent.insert_move_after(node, previous);
+        else
+            parent.prepend_move(node);
+    }
+    // A node that goes in last joins its parent's index, which stays cheap for appends to wide
+    // nodes; one that goes in elsewhere has that index built again when next asked.
+    const pugi::xml_node next = node.next_sibling();
+    if (!next || IsAside(next))
+        childIndex.Appended(parent, node);
     else
-        parent.prepend_move(node);
-    childIndex.Inserted(parent);
+        childIndex.Inserted(parent);
 }
 
-void XmlDocument::Impl::RemoveNode(pugi::xml_node node) {
-    pugi::xml_node parent = node.parent();
-    source.ChildRemoving(parent);
-    if (!recording) {
-        RemoveSubtree(node, source);
+void XmlDocument::Impl::Remove(pugi::xml_node node) {
+    Perform({.kind = EditRecord::Kind::kRemove,
+             .node = node,
+             .parent = node.parent(),
+             .previous = node.previous_sibling()});
+}
+
+void XmlDocument::Impl::SetValue(pugi::xml_node node, const std::string& text) {
+    Perform({.kind = EditRecord::Kind::kValue,
+             .node = node,
+             .before = std::string(node.value()),
+             .now = text});
+}
+
+void XmlDocument::Impl::SetAttribute(pugi::xml_node element, const std::string& name,
+                                     const std::string& value, pugi::xml_attribute after) {
+    if (pugi::xml_attribute existing = element.attribute(name.c_str())) {
+        Perform({.kind = EditRecord::Kind::kAttribute,
+                 .node = element,
+                 .name = name,
+                 .before = std::string(existing.value()),
+                 .now = value});
         return;
     }
-    pugi::xml_node previous = node.previous_sibling();
-    Record(
-        {.kind = EditRecord::Kind::kRemove, .node = node, .parent = parent, .previous = previous});
-    PutAside(node);
+    Perform({.kind = EditRecord::Kind::kAttribute,
+             .node = element,
+             .name = name,
+             .after = after ? after.name() : "",
+             .now = value});
 }
 
 void XmlDocument::Impl::RemoveAttribute(pugi::xml_node element, pugi::xml_attribute attribute) {
     const pugi::xml_attribute previous = attribute.previous_attribute();
-    Record({.kind = EditRecord::Kind::kAttribute,
-            .node = element,
-            .name = attribute.name(),
-            .after = previous ? previous.name() : "",
-            .before = std::string(attribute.value()),
-            .nameStart = source.NameStart(element, attribute)});
-    source.AttributeChanging(element, nullptr);
-    element.remove_attribute(attribute);
+    Perform({.kind = EditRecord::Kind::kAttribute,
+             .node = element,
+             .name = attribute.name(),
+             .after = previous ? previous.name() : "",
+             .before = std::string(attribute.value()),
+             .nameStart = source.NameStart(element, attribute)});
+}
+
+void XmlDocument::Impl::Perform(EditRecord edit) {
+    // Outside a step nothing can take the edit back: what it removes is freed, and what it
+    // swaps out goes with the record.
+    Apply(edit, true, recording != nullptr);
     ++changes;
+    if (recording)
+        recording->edits.push_back(std::move(edit));
 }
 
 void XmlDocument::BeginEditStep() {
@@ -101,7 +133,7 @@ std::unique_ptr<XmlEditStep> XmlDocument::EndEditStep() {
     return std::unique_ptr<XmlEditStep>(new XmlEditStep(std::move(records), impl_->loads));
 }
 
-void XmlDocument::Impl::Apply(const EditRecord& edit, bool forward) {
+void XmlDocument::Impl::Apply(const EditRecord& edit, bool forward, bool keep) {
     Impl& impl = *this;
     const int delta = forward ? 1 : -1;
     switch (edit.kind) {
@@ -146,7 +178,10 @@ void XmlDocument::Impl::Apply(const EditRecord& edit, bool forward) {
             impl.PutBack(edit.node, edit.parent, edit.previous);
         } else {
             impl.childIndex.Removing(edit.node);
-            impl.PutAside(edit.node);
+            if (keep)
+                impl.PutAside(edit.node);
+            else
+                RemoveSubtree(edit.node, impl.source);
         }
         break;
     }

@@ -1,4 +1,5 @@
 #include "dom/XmlDomImpl.h"
+#include "dom/XmlNamespaces.h"
 #include "lossless/XmlSourceWriter.h"
 #include "lossless/XmlWriter.h"
 #include "text/XmlChars.h"
@@ -6,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace treskel {
 namespace {
@@ -35,15 +37,12 @@ XmlNode FirstTopChildNamed(const XmlNode& document, const std::string& name, Tes
     return {};
 }
 
-// Appends a copy of source and everything below it to parent, without recursion. Names and
-// values are copied into the document's own storage: pugixml's own copy would share them with
-// a source in the same document, and so with text the source was loaded from, which would make
-// the copy pass for the original.
-// The copy goes before the node before, when given, instead of last.
-pugi::xml_node AppendTreeCopy(pugi::xml_node parent, pugi::xml_node source, pugi::xml_node before) {
-    auto copyOne = [&](pugi::xml_node to, pugi::xml_node from) {
-        pugi::xml_node copy = to == parent && before ? to.insert_child_before(from.type(), before)
-                                                     : to.append_child(from.type());
+// Makes top, a new node of source's type, a copy of source and everything below it, without
+// recursion. Names and values are copied into the document's own storage: pugixml's own copy
+// would share them with a source in the same document, and so with text the source was loaded
+// from, which would make the copy pass for the original.
+void CopyTree(pugi::xml_node top, pugi::xml_node source) {
+    auto fill = [](pugi::xml_node copy, pugi::xml_node from) {
         if (*from.name())
             copy.set_name(from.name());
         if (*from.value())
@@ -52,13 +51,13 @@ pugi::xml_node AppendTreeCopy(pugi::xml_node parent, pugi::xml_node source, pugi
             copy.append_attribute(attribute.name()).set_value(attribute.value());
         return copy;
     };
-    const pugi::xml_node top = copyOne(parent, source);
+    fill(top, source);
     pugi::xml_node from = source;
     pugi::xml_node to = top;
     for (;;) {
         if (pugi::xml_node child = from.first_child()) {
             from = child;
-            to = copyOne(to, child);
+            to = fill(to.append_child(child.type()), child);
             continue;
         }
         while (from != source && !from.next_sibling()) {
@@ -66,9 +65,9 @@ pugi::xml_node AppendTreeCopy(pugi::xml_node parent, pugi::xml_node source, pugi
             to = to.parent();
         }
         if (from == source)
-            return top;
+            return;
         from = from.next_sibling();
-        to = copyOne(to.parent(), from);
+        to = fill(to.parent().append_child(from.type()), from);
     }
 }
 
@@ -96,14 +95,62 @@ std::string CheckedContent(pugi::xml_node_type type, std::string text, const std
     return xmlchars::LineBreaksAsParsed(text);
 }
 
-// The namespace URI bound to prefix (empty for the default namespace) at element, or empty.
-std::string NamespaceInScope(pugi::xml_node element, std::string_view prefix) {
-    std::string attributeName = prefix.empty() ? "xmlns" : "xmlns:" + std::string(prefix);
-    for (pugi::xml_node node = element; node; node = node.parent()) {
-        if (pugi::xml_attribute declaration = node.attribute(attributeName.c_str()))
-            return declaration.value();
+// Throws unless element may get a new attribute name with that value (a declaration's checks
+// do not depend on the element).
+void RequireNewAttribute(pugi::xml_node element, const std::string& name,
+                         const std::string& value) {
+    xmlchars::RequireXmlName(name, "attribute");
+    xmlchars::RequireXmlText(value, "The value of attribute \"" + name + "\"");
+    xmlns::RequireNewAttribute(element, name, value);
+}
+
+// Whether element's children are text and CDATA sections only, one at least.
+bool HoldsTextOnly(pugi::xml_node element) {
+    pugi::xml_node child = element.first_child();
+    if (!child)
+        return false;
+    for (; child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_pcdata && child.type() != pugi::node_cdata)
+            return false;
     }
-    return {};
+    return true;
+}
+
+// What keeps an element that is not a text element from taking a value: its element children,
+// comments and processing instructions, and whether text stands beside them.
+std::string ContentInTheWay(pugi::xml_node element) {
+    std::size_t elements = 0;
+    std::size_t comments = 0;
+    std::size_t instructions = 0;
+    bool text = false;
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+        switch (child.type()) {
+        case pugi::node_element:
+            ++elements;
+            break;
+        case pugi::node_comment:
+            ++comments;
+            break;
+        case pugi::node_pi:
+            ++instructions;
+            break;
+        default:
+            text = true;
+            break;
+        }
+    }
+    std::vector<std::string> kinds;
+    if (elements)
+        kinds.emplace_back(elements == 1 ? "an element child" : "element children");
+    if (comments)
+        kinds.emplace_back(comments == 1 ? "a comment" : "comments");
+    if (instructions)
+        kinds.emplace_back(instructions == 1 ? "a processing instruction"
+                                             : "processing instructions");
+    std::string listed;
+    for (std::size_t i = 0; i < kinds.size(); ++i)
+        listed += (i == 0 ? "" : i + 1 == kinds.size() ? " and " : ", ") + kinds[i];
+    return text ? "mixed content: text beside " + listed : listed;
 }
 
 } // namespace
@@ -177,10 +224,7 @@ XmlNode XmlNode::FirstChild() const {
 XmlNode XmlNode::LastChild() const {
     if (!node_ || attribute_)
         return {};
-    pugi::xml_node child = Tree(node_).last_child();
-    // Under the document node, what stands from the nodes put aside on is not there.
-    if (document_->impl_->aside && Tree(node_).type() == pugi::node_document)
-        child = pugi::xml_node(document_->impl_->aside).previous_sibling();
+    pugi::xml_node child = document_->impl_->LastChildOf(Tree(node_));
     return child ? XmlNode(document_, child.internal_object()) : XmlNode();
 }
 
@@ -295,10 +339,7 @@ XmlNode XmlNode::AttributeNamed(const std::string& name) const {
 }
 
 bool XmlNode::IsTextElement() const {
-    if (Kind() != kElementNode)
-        return false;
-    pugi::xml_node child = Tree(node_).first_child();
-    return child && child.type() == pugi::node_pcdata && !child.next_sibling();
+    return Kind() == kElementNode && HoldsTextOnly(Tree(node_));
 }
 
 const char* XmlNode::RawText() const {
@@ -307,8 +348,6 @@ const char* XmlNode::RawText() const {
     if (attribute_)
         return pugi::xml_attribute(attribute_).value();
     switch (Tree(node_).type()) {
-    case pugi::node_element:
-        return IsTextElement() ? Tree(node_).first_child().value() : "";
     case pugi::node_pcdata:
     case pugi::node_cdata:
     case pugi::node_comment:
@@ -320,11 +359,26 @@ const char* XmlNode::RawText() const {
 }
 
 std::string XmlNode::Text() const {
-    return RawText();
+    if (!IsTextElement())
+        return RawText();
+    pugi::xml_node child = Tree(node_).first_child();
+    std::string text = child.value();
+    for (child = child.next_sibling(); child; child = child.next_sibling())
+        text.append(child.value());
+    return text;
 }
 
 bool XmlNode::TextIs(std::string_view text) const {
-    return text == RawText();
+    if (!IsTextElement())
+        return text == RawText();
+    // Piece by piece, without joining them.
+    for (pugi::xml_node child = Tree(node_).first_child(); child; child = child.next_sibling()) {
+        const std::string_view piece = child.value();
+        if (!text.starts_with(piece))
+            return false;
+        text.remove_prefix(piece.size());
+    }
+    return text.empty();
 }
 
 Variant XmlNode::Value() const {
@@ -338,16 +392,9 @@ void XmlNode::SetValue(const Variant& value) {
     if (attribute_) {
         xmlchars::RequireXmlText(text, "The value of attribute \"" + Name() + "\"");
         pugi::xml_attribute attribute(attribute_);
-        if (text == attribute.value())
-            return;
-        document_->impl_->Record({.kind = EditRecord::Kind::kAttribute,
-                                  .node = Tree(node_),
-                                  .name = attribute.name(),
-                                  .before = std::string(attribute.value()),
-                                  .now = text});
-        document_->impl_->source.AttributeChanging(Tree(node_), attribute.name());
-        attribute.set_value(text.c_str());
-        ++document_->impl_->changes;
+        xmlns::RequireAttributeValue(attribute.name(), text);
+        if (text != attribute.value())
+            document_->impl_->SetAttribute(Tree(node_), attribute.name(), text, {});
         return;
     }
     pugi::xml_node node = Tree(node_);
@@ -356,31 +403,34 @@ void XmlNode::SetValue(const Variant& value) {
         return; // the document node has no value; writing one changes nothing
     case pugi::node_element: {
         pugi::xml_node child = node.first_child();
-        bool textOnly = !child || (!child.next_sibling() && (child.type() == pugi::node_pcdata ||
-                                                             child.type() == pugi::node_cdata));
-        if (!textOnly)
-            throw Exception("Cannot set the value of element \"" + Name() +
-                            "\": it holds element children or more than one child");
-        text = CheckedContent(child ? child.type() : pugi::node_pcdata, std::move(text),
+        if (child && !HoldsTextOnly(node))
+            throw Exception("Cannot set the value of element \"" + Name() + "\": it holds " +
+                            ContentInTheWay(node));
+        // The value goes into one child: the first CDATA section, so that text its author
+        // chose to keep as a section stays one, else the first text.
+        pugi::xml_node holder = child;
+        while (holder && holder.type() != pugi::node_cdata)
+            holder = holder.next_sibling();
+        if (!holder)
+            holder = child;
+        text = CheckedContent(holder ? holder.type() : pugi::node_pcdata, std::move(text),
                               "The value of element \"" + Name() + "\"");
-        if (child && text == child.value())
+        XmlDocument::Impl& impl = *document_->impl_;
+        if (!holder) {
+            impl.Append(node, pugi::node_pcdata,
+                        [&](pugi::xml_node added) { added.set_value(text.c_str()); });
             return;
-        if (!child) {
-            document_->impl_->source.ChildrenChanging(node);
-            child = node.append_child(pugi::node_pcdata);
-            child.set_value(text.c_str());
-            document_->impl_->childIndex.Appended(node, child);
-            document_->impl_->Record(
-                {.kind = EditRecord::Kind::kInsert, .node = child, .parent = node});
-        } else {
-            document_->impl_->Record({.kind = EditRecord::Kind::kValue,
-                                      .node = child,
-                                      .before = std::string(child.value()),
-                                      .now = text});
-            document_->impl_->source.ValueChanging(child);
-            child.set_value(text.c_str());
         }
-        ++document_->impl_->changes;
+        if (TextIs(text))
+            return;
+        if (text != holder.value())
+            impl.SetValue(holder, text);
+        while (child) {
+            const pugi::xml_node next = child.next_sibling();
+            if (child != holder)
+                impl.Remove(child);
+            child = next;
+        }
         return;
     }
     case pugi::node_pcdata:
@@ -388,15 +438,8 @@ void XmlNode::SetValue(const Variant& value) {
     case pugi::node_comment:
     case pugi::node_pi:
         text = CheckedContent(node.type(), std::move(text), "The value of \"" + Name() + "\"");
-        if (text == node.value())
-            return;
-        document_->impl_->Record({.kind = EditRecord::Kind::kValue,
-                                  .node = node,
-                                  .before = std::string(node.value()),
-                                  .now = text});
-        document_->impl_->source.ValueChanging(node);
-        node.set_value(text.c_str());
-        ++document_->impl_->changes;
+        if (text != node.value())
+            document_->impl_->SetValue(node, text);
         return;
     default:
         throw Exception("Cannot set the value of \"" + Name() + "\"");
@@ -408,37 +451,43 @@ void XmlNode::SetAttribute(const std::string& name, const Variant& value) {
     XmlNode existing = AttributeNamed(name);
     if (value.IsNull()) {
         if (existing)
-            document_->impl_->RemoveAttribute(Tree(node_),
-                                              pugi::xml_attribute(existing.attribute_));
+            existing.Remove();
         return;
     }
     std::string text = value.ToString();
-    xmlchars::RequireXmlText(text, "The value of attribute \"" + name + "\"");
-    if (!existing)
-        existing = CreateAttribute(name);
-    else if (text == pugi::xml_attribute(existing.attribute_).value())
-        return;
-    existing.SetValue(text);
+    if (existing)
+        existing.SetValue(text);
+    else
+        AddAttribute(name, text);
 }
 
 XmlNode XmlNode::CreateAttribute(const std::string& name) {
     RequireElement("add an attribute");
-    xmlchars::RequireXmlName(name, "attribute");
     if (AttributeNamed(name))
         throw Exception("Element \"" + Name() + "\" already has an attribute \"" + name + "\"");
-    pugi::xml_attribute last = Tree(node_).last_attribute();
-    document_->impl_->Record({.kind = EditRecord::Kind::kAttribute,
-                              .node = Tree(node_),
-                              .name = name,
-                              .after = last ? last.name() : "",
-                              .now = std::string()});
-    document_->impl_->source.AttributeChanging(Tree(node_), nullptr);
-    pugi::xml_attribute attribute = Tree(node_).append_attribute(name.c_str());
-    ++document_->impl_->changes;
-    return XmlNode(document_, node_, attribute.internal_object());
+    return AddAttribute(name, {});
+}
+
+XmlNode XmlNode::AddAttribute(const std::string& name, const std::string& value) {
+    const pugi::xml_node element = Tree(node_);
+    RequireNewAttribute(element, name, value);
+    document_->impl_->SetAttribute(element, name, value, element.last_attribute());
+    return XmlNode(document_, node_, element.last_attribute().internal_object());
 }
 
 XmlNode XmlNode::AppendElement(const std::string& name) {
+    return AppendNewElement(name, nullptr);
+}
+
+XmlNode XmlNode::AppendElementInNamespace(const std::string& name,
+                                          const std::string& namespaceUri) {
+    RequireNode("add an element");
+    const bool inScope =
+        xmlns::NamespaceInScope(Tree(node_), xmlns::PrefixOf(name)) == namespaceUri;
+    return AppendNewElement(name, inScope ? nullptr : &namespaceUri);
+}
+
+XmlNode XmlNode::AppendNewElement(const std::string& name, const std::string* namespaceUri) {
     RequireNode("add an element");
     int kind = Kind();
     if (kind != kElementNode && kind != kDocumentNode)
@@ -451,27 +500,16 @@ XmlNode XmlNode::AppendElement(const std::string& name) {
             throw Exception("Cannot add element \"" + name + "\" beside the root element \"" +
                             root.name() + "\": a document has one root element");
     }
-    document_->impl_->source.ChildrenChanging(parent);
-    const pugi::xml_node previous = Tree(LastChild().node_);
-    pugi::xml_node element = document_->impl_->AppendChild(parent, pugi::node_element);
-    element.set_name(name.c_str());
-    document_->impl_->childIndex.Appended(parent, element);
-    document_->impl_->Record({.kind = EditRecord::Kind::kInsert,
-                              .node = element,
-                              .parent = parent,
-                              .previous = previous});
-    ++document_->impl_->changes;
+    xmlns::RequireElementName(parent, name, namespaceUri != nullptr);
+    const std::string declaration =
+        namespaceUri ? xmlns::DeclarationOf(xmlns::PrefixOf(name)) : std::string();
+    if (namespaceUri)
+        RequireNewAttribute(parent, declaration, *namespaceUri);
+    const pugi::xml_node element = document_->impl_->Append(
+        parent, pugi::node_element, [&](pugi::xml_node added) { added.set_name(name.c_str()); });
+    if (namespaceUri)
+        document_->impl_->SetAttribute(element, declaration, *namespaceUri, {});
     return XmlNode(document_, element.internal_object());
-}
-
-XmlNode XmlNode::AppendElementInNamespace(const std::string& name,
-                                          const std::string& namespaceUri) {
-    XmlNode element = AppendElement(name);
-    auto colon = name.find(':');
-    std::string prefix = colon == std::string::npos ? std::string() : name.substr(0, colon);
-    if (NamespaceInScope(Tree(element.node_), prefix) != namespaceUri)
-        element.SetAttribute(prefix.empty() ? "xmlns" : "xmlns:" + prefix, namespaceUri);
-    return element;
 }
 
 XmlNode XmlNode::AppendCopy(const XmlNode& source) {
@@ -511,57 +549,42 @@ XmlNode XmlNode::AppendCopy(const XmlNode& source) {
                prototype.type() == pugi::node_doctype) {
         throw Exception("\"" + source.Name() + "\" can only stand at the top of a document");
     }
+    xmlns::RequireCopyable(prototype, parent);
     // Text after text is one text, as a reload would read it.
-    pugi::xml_node last = Tree(LastChild().node_);
+    XmlDocument::Impl& impl = *document_->impl_;
+    const pugi::xml_node last = impl.LastChildOf(parent);
     if (prototype.type() == pugi::node_pcdata && last.type() == pugi::node_pcdata) {
-        if (*prototype.value()) {
-            document_->impl_->Record({.kind = EditRecord::Kind::kValue,
-                                      .node = last,
-                                      .before = std::string(last.value()),
-                                      .now = std::string(last.value()) + prototype.value()});
-            document_->impl_->source.ValueChanging(last);
-            std::string joined = last.value();
-            joined.append(prototype.value());
-            last.set_value(joined.c_str());
-            ++document_->impl_->changes;
-        }
+        if (*prototype.value())
+            impl.SetValue(last, std::string(last.value()) + prototype.value());
         return XmlNode(document_, last.internal_object());
     }
-    document_->impl_->source.ChildrenChanging(parent);
-    // Under the document node, before what is put aside.
-    const pugi::xml_node before =
-        kind == kDocumentNode ? pugi::xml_node(document_->impl_->aside) : pugi::xml_node();
-    pugi::xml_node copy = AppendTreeCopy(parent, prototype, before);
-    document_->impl_->childIndex.Appended(parent, copy);
-    document_->impl_->Record(
-        {.kind = EditRecord::Kind::kInsert, .node = copy, .parent = parent, .previous = last});
-    ++document_->impl_->changes;
+    const pugi::xml_node copy = impl.Add(parent, last, prototype.type(),
+                                         [&](pugi::xml_node added) { CopyTree(added, prototype); });
     return XmlNode(document_, copy.internal_object());
 }
 
 void XmlNode::RemoveChildren() {
-    if (!node_ || attribute_ || !FirstChild())
+    if (!node_ || attribute_)
         return;
-    ++document_->impl_->changes;
-    document_->impl_->childIndex.Emptying(Tree(node_));
-    for (XmlNode child = FirstChild(); child;) {
-        XmlNode next = child.NextSibling();
-        document_->impl_->RemoveNode(Tree(child.node_));
-        child = next;
+    // Last first: undoing puts each child back as the last one, which the index of a wide
+    // node takes in without being built again.
+    XmlDocument::Impl& impl = *document_->impl_;
+    for (pugi::xml_node child = impl.LastChildOf(Tree(node_)); child;) {
+        const pugi::xml_node previous = child.previous_sibling();
+        impl.Remove(child);
+        child = previous;
     }
 }
 
 void XmlNode::Remove() {
     RequireNode("remove a node");
     if (attribute_) {
+        xmlns::RequireRemovable(Tree(node_), pugi::xml_attribute(attribute_).name());
         document_->impl_->RemoveAttribute(Tree(node_), pugi::xml_attribute(attribute_));
     } else {
-        pugi::xml_node parent = Tree(node_).parent();
-        if (!parent)
+        if (!Tree(node_).parent())
             throw Exception("Cannot remove the document node");
-        ++document_->impl_->changes;
-        document_->impl_->childIndex.Removing(Tree(node_));
-        document_->impl_->RemoveNode(Tree(node_));
+        document_->impl_->Remove(Tree(node_));
     }
     node_ = nullptr;
     attribute_ = nullptr;

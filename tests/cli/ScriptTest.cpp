@@ -100,8 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptFailure{"set --no-create /Family/Father Bo /Family/Aunt Ida", 1,
                       "\"/Family/Aunt\" does not resolve"},
         ScriptFailure{"set /Family/My x", 4,
-                      "Cannot set the value of element \"My\": it holds element children or "
-                      "more than one child"},
+                      "Cannot set the value of element \"My\": it holds element children"},
         ScriptFailure{"set /Family/Mother \"Ann", 2, "a double quote is not closed"},
         ScriptFailure{"remove /Family/My", 2, "unknown command \"remove\""},
         ScriptFailure{"run other.txt", 2, "unknown command \"run\""},

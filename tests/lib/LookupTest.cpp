@@ -425,6 +425,9 @@ TEST_F(LookupTest, WithoutCreateMissingWritesOnlyWhereSomethingExists) {
     struct Case {
         std::string path;
         bool resolves;
+        // Forced, the path ends in an empty prefixed namespace declaration, which is refused:
+        // only a write of a value creates something.
+        bool onlyAValueCreates = false;
     };
     const Case cases[] = {
         {"/Family/Aunt/@Age", false},
@@ -432,7 +435,7 @@ TEST_F(LookupTest, WithoutCreateMissingWritesOnlyWhereSomethingExists) {
         {"/Family/My/Child[5]", false},
         {"/Family/My/Child[@Age='99']/@Name", false},
         {"/Family//My[Wife='Dog']", false},
-        {"/Family/My/@xmlns:p", false},
+        {"/Family/My/@xmlns:p", false, true},
         {"/Family/My/Child[@Age='15']", true},
         {"/Family/My/@Age", true},
         {"/Family//Father", true},
@@ -467,7 +470,10 @@ TEST_F(LookupTest, WithoutCreateMissingWritesOnlyWhereSomethingExists) {
                 treskel.SetCreateMissing(true);
                 const std::string before = treskel.Document().SaveToXML();
                 write(treskel, c.path);
-                EXPECT_NE(treskel.Document().SaveToXML(), before);
+                if (c.onlyAValueCreates && std::string(name) != "SetValue")
+                    EXPECT_EQ(treskel.Document().SaveToXML(), before);
+                else
+                    EXPECT_NE(treskel.Document().SaveToXML(), before);
             }
         }
     }

@@ -67,7 +67,7 @@ TEST_F(ValuesTest, PredicatesOnEveryKindOfNode) {
     const Case cases[] = {
         {"/", true, false, true, false},           {"/r", true, false, true, true},
         {"/r/@empty", true, true, false, false},   {"/r/t", true, true, false, false},
-        {"/r/cd", true, false, false, false},      {"/r/e", true, false, false, false},
+        {"/r/cd", true, true, false, false},       {"/r/e", true, false, false, false},
         {"/r/mixed", true, false, false, false},   {"/r/pi", true, false, true, false},
         {"/r/nobody", false, false, false, false},
     };
@@ -80,7 +80,7 @@ TEST_F(ValuesTest, PredicatesOnEveryKindOfNode) {
     }
     EXPECT_TRUE(treskel.GetValue("/r/@empty").IsNull());
     EXPECT_EQ(treskel.GetValueStr("/r/@empty"), "");
-    EXPECT_EQ(treskel.GetValue("/r/cd"), Variant(""));
+    EXPECT_EQ(treskel.GetValue("/r/cd"), Variant("c"));
     EXPECT_FALSE(treskel.NodeHasValue(XmlNode()));
 
     treskel.SetValue("/r/cd", "replaced");

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,37 @@ TEST(XmlDom, RefusesWhatXmlCannotHold) {
     EXPECT_EQ(document.SaveToXML(), before);
 }
 
+TEST(XmlDom, ARefusedValueNamesWhatIsInTheWay) {
+    struct Case {
+        const char* xml;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"<a><!--c--></a>", "it holds a comment"},
+        {"<a><?p x?></a>", "it holds a processing instruction"},
+        {"<a><b/></a>", "it holds an element child"},
+        {"<a><b/><c/><!--c--></a>", "it holds element children and a comment"},
+        {"<a><!--c--><!--d--><?p?></a>", "it holds comments and a processing instruction"},
+        {"<a><b/><!--c--><?p?></a>",
+         "it holds an element child, a comment and a processing instruction"},
+        {"<a>x<b/></a>", "it holds mixed content: text beside an element child"},
+        {"<a><![CDATA[x]]><!--c--></a>", "it holds mixed content: text beside a comment"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xml);
+        XmlDocument document;
+        document.LoadFromXML(c.xml);
+        try {
+            document.DocumentElement().SetValue("v");
+            ADD_FAILURE() << "not refused";
+        } catch (const Exception& error) {
+            EXPECT_EQ(error.what(),
+                      "Cannot set the value of element \"a\": " + std::string(c.reason));
+        }
+        EXPECT_EQ(document.SaveToXML(), c.xml);
+    }
+}
+
 TEST(XmlDom, NodeValuesAndAttributes) {
     XmlDocument document;
     document.LoadFromXML("<r a=\"\"><t>x</t><e/><cd><![CDATA[c]]></cd><w> </w></r>");
@@ -212,11 +244,11 @@ TEST(XmlDom, NodeValuesAndAttributes) {
     EXPECT_TRUE(root.Value().IsNull());
     EXPECT_EQ(root.ChildNamed("w").Value(), Variant(" "));
 
-    // Text-element test: exactly one child, and that child text.
+    // Text-element test: text and CDATA children only, one at least.
     EXPECT_TRUE(root.ChildNamed("t").IsTextElement());
     EXPECT_TRUE(root.ChildNamed("w").IsTextElement());
     EXPECT_FALSE(root.ChildNamed("e").IsTextElement());
-    EXPECT_FALSE(root.ChildNamed("cd").IsTextElement());
+    EXPECT_TRUE(root.ChildNamed("cd").IsTextElement());
     EXPECT_FALSE(root.AttributeNamed("a").IsTextElement());
 
     root.ChildNamed("e").SetValue(25);
@@ -253,6 +285,90 @@ TEST(XmlDom, NodeValuesAndAttributes) {
     // An emptied text element still holds its (empty) text node.
     EXPECT_TRUE(root.ChildNamed("t").IsTextElement());
     EXPECT_TRUE(root.ChildNamed("t").Value().IsNull());
+}
+
+TEST(XmlDom, TextAndCDataSectionsMakeAnElementsText) {
+    struct Case {
+        const char* xml;
+        bool isText;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"<a><![CDATA[c]]></a>", true, "c"},
+        {"<a>x<![CDATA[<y>]]>z</a>", true, "x<y>z"},
+        {"<a><![CDATA[x]]><![CDATA[]]><![CDATA[y]]></a>", true, "xy"},
+        {"<a><![CDATA[]]></a>", true, ""},
+        {"<a/>", false, ""},
+        {"<a>x<!--c--></a>", false, ""},
+        {"<a><![CDATA[x]]><b/></a>", false, ""},
+        {"<a><?p x?></a>", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xml);
+        XmlDocument document;
+        document.LoadFromXML(c.xml);
+        const XmlNode a = document.DocumentElement();
+        EXPECT_EQ(a.IsTextElement(), c.isText);
+        EXPECT_EQ(a.Text(), c.text);
+        EXPECT_EQ(a.Value(), *c.text ? Variant(c.text) : Variant::Null());
+        const std::string text = c.text;
+        EXPECT_TRUE(a.TextIs(text));
+        EXPECT_FALSE(a.TextIs(text + "z"));
+        if (!text.empty()) {
+            EXPECT_FALSE(a.TextIs(text.substr(0, text.size() - 1)));
+        }
+    }
+}
+
+TEST(XmlDom, AValueWrittenIntoTextAndCDataGoesIntoOneOfThem) {
+    struct Case {
+        const char* xml;
+        const char* value;
+        const char* written; // nullptr: refused
+    };
+    const Case cases[] = {
+        {"<a><![CDATA[c]]></a>", "d", "<a><![CDATA[d]]></a>"},
+        {"<a>x<![CDATA[y]]>z</a>", "new", "<a><![CDATA[new]]></a>"},
+        {"<a>x<![CDATA[y]]><![CDATA[z]]></a>", "y", "<a><![CDATA[y]]></a>"},
+        {"<a>x<![CDATA[y]]>z</a>", "a < b", "<a><![CDATA[a < b]]></a>"},
+        {"<a>x<![CDATA[y]]>z</a>", "a]]>b", nullptr},
+        {"<a>x<![CDATA[y]]>z</a>", "xyz", "<a>x<![CDATA[y]]>z</a>"},
+        {"<a><![CDATA[]]></a>", "", "<a><![CDATA[]]></a>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.xml) + " = " + c.value);
+        XmlDocument document;
+        document.LoadFromXML(c.xml);
+        XmlNode a = document.DocumentElement();
+        const std::uint64_t before = document.ChangeCount();
+        document.BeginEditStep();
+        if (!c.written) {
+            EXPECT_THROW(a.SetValue(c.value), Exception);
+            EXPECT_EQ(document.SaveToXML(), c.xml);
+            continue;
+        }
+        a.SetValue(c.value);
+        std::unique_ptr<XmlEditStep> step = document.EndEditStep();
+        EXPECT_EQ(document.SaveToXML(), c.written);
+        EXPECT_EQ(a.Text(), c.value);
+        const bool changed = std::string(c.written) != c.xml;
+        EXPECT_EQ(document.ChangeCount() != before, changed);
+        EXPECT_EQ(step != nullptr, changed);
+        if (step) {
+            document.Undo(*step);
+            EXPECT_EQ(document.SaveToXML(), c.xml);
+        }
+    }
+
+    // Text pieces without a CDATA section become one text.
+    XmlDocument document;
+    document.LoadFromXML("<a>x<!--c-->y</a>");
+    XmlNode a = document.DocumentElement();
+    a.ChildAt(1).Remove();
+    EXPECT_EQ(a.Text(), "xy");
+    a.SetValue("a]]>b");
+    EXPECT_EQ(a.ChildCount(), 1u);
+    EXPECT_EQ(document.SaveToXML(), "<a>a]]&gt;b</a>");
 }
 
 TEST(XmlDom, XmlTextOfNodes) {
@@ -308,6 +424,242 @@ TEST(XmlDom, ElementsInANamespaceSurviveASaveAndAReload) {
                                     "\t<My />\n"
                                     "\t<p:My xmlns:p=\"urn:other\" />\n"
                                     "</Family>\n");
+}
+
+// The message of the exception edit throws, or "" when it throws none.
+std::string RefusalOf(const std::function<void()>& edit) {
+    try {
+        edit();
+    } catch (const Exception& error) {
+        return error.what();
+    }
+    return {};
+}
+
+constexpr const char* kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
+
+TEST(XmlDom, APrefixMustBeDeclaredWhereANewNameStands) {
+    XmlDocument document;
+    document.LoadFromXML("<r xmlns:p='urn:p'><a xmlns:q='urn:q'><b/></a><c/></r>");
+    XmlNode r = document.DocumentElement();
+    XmlNode a = r.ChildNamed("a");
+    XmlNode b = a.ChildNamed("b");
+    XmlNode c = r.ChildNamed("c");
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+        const char* refusal; // "" where the edit is made
+    };
+    const Case cases[] = {
+        {"element, prefix on the root", [&] { c.AppendElement("p:x"); }, ""},
+        {"element, prefix on the parent", [&] { a.AppendElement("q:x"); }, ""},
+        {"element, prefix on an ancestor", [&] { b.AppendElement("q:x"); }, ""},
+        {"element, prefix xml", [&] { c.AppendElement("xml:x"); }, ""},
+        {"element, prefix on a sibling", [&] { c.AppendElement("q:x"); },
+         "Cannot add element \"q:x\": prefix q is not declared"},
+        {"root element", [&] { XmlDocument().DocumentNode().AppendElement("q:r"); },
+         "prefix q is not declared"},
+        {"element, prefix xmlns", [&] { c.AppendElement("xmlns:x"); },
+         "prefix xmlns is reserved for namespace declarations"},
+        {"element, two colons", [&] { c.AppendElement("p:x:y"); }, "a colon in a name"},
+        {"element, empty prefix", [&] { c.AppendElement(":x"); }, "a colon in a name"},
+        {"attribute, prefix on its element", [&] { a.SetAttribute("q:x", "1"); }, ""},
+        {"attribute, prefix on an ancestor", [&] { b.SetAttribute("q:x", "1"); }, ""},
+        {"attribute, prefix xml", [&] { c.SetAttribute("xml:lang", "en"); }, ""},
+        {"attribute, undeclared", [&] { c.SetAttribute("q:x", "1"); },
+         "Cannot add attribute \"q:x\": prefix q is not declared"},
+        {"created attribute, undeclared", [&] { c.CreateAttribute("q:y"); },
+         "prefix q is not declared"},
+        {"attribute, empty local name", [&] { c.SetAttribute("p:", "1"); }, "a colon in a name"},
+        {"element in a namespace, declared on it",
+         [&] { c.AppendElementInNamespace("q:n", "urn:q"); }, ""},
+        {"element in the xml namespace",
+         [&] { c.AppendElementInNamespace("xml:n", kXmlNamespace); }, ""},
+        {"element in no namespace, prefixed", [&] { c.AppendElementInNamespace("s:n", ""); },
+         "prefix s is not declared"},
+        {"element, prefix bound elsewhere to no namespace",
+         [&] { c.AppendElementInNamespace("p:n", ""); }, "empty namespace name"},
+        {"element, prefix xml elsewhere", [&] { c.AppendElementInNamespace("xml:n", "urn:x"); },
+         "Cannot bind prefix xml"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        const std::string before = document.SaveToXML();
+        const std::uint64_t changes = document.ChangeCount();
+        const std::string refusal = RefusalOf(test.edit);
+        if (*test.refusal == 0) {
+            EXPECT_EQ(refusal, "");
+            continue;
+        }
+        EXPECT_NE(refusal.find(test.refusal), std::string::npos) << refusal;
+        EXPECT_EQ(document.SaveToXML(), before);
+        EXPECT_EQ(document.ChangeCount(), changes);
+    }
+    EXPECT_EQ(document.SaveToXML(),
+              "<r xmlns:p='urn:p'><a xmlns:q='urn:q' q:x='1'><b q:x=\"1\"><q:x />"
+              "</b><q:x /></a><c xml:lang=\"en\"><p:x /><xml:x />"
+              "<q:n xmlns:q=\"urn:q\" /><xml:n /></c></r>");
+}
+
+TEST(XmlDom, NamespaceDeclarationsArePlainAttributesThatBindOnlyWhatTheyMay) {
+    struct Case {
+        const char* name;
+        const char* value;
+        const char* refusal; // "" where the declaration is made
+    };
+    const Case cases[] = {
+        {"xmlns:p", "urn:p", ""},
+        {"xmlns", "urn:d", ""},
+        {"xmlns", "", ""},
+        {"xmlns:xml", kXmlNamespace, ""},
+        {"xmlns:xml", "urn:x", "Cannot bind prefix xml to \"urn:x\""},
+        {"xmlns:xmlns", "urn:x", "Cannot declare prefix xmlns"},
+        {"xmlns:xmlns", "http://www.w3.org/2000/xmlns/", "Cannot declare prefix xmlns"},
+        {"xmlns:p", kXmlNamespace, "Cannot bind prefix p to http://www.w3.org/XML/1998/namespace"},
+        {"xmlns:p", "http://www.w3.org/2000/xmlns/", "that namespace belongs to prefix xmlns"},
+        {"xmlns", kXmlNamespace, "Cannot bind the default namespace"},
+        {"xmlns", "http://www.w3.org/2000/xmlns/", "Cannot bind the default namespace"},
+        {"xmlns:p", "", "Cannot declare prefix p with an empty namespace name"},
+        {"xmlns:", "urn:x", "Cannot declare \"xmlns:\""},
+        {"xmlns:a:b", "urn:x", "a colon in a name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "=" + c.value);
+        XmlDocument document;
+        document.LoadFromXML("<r><e/><d xmlns:p='urn:old' xmlns='urn:old' xmlns:xml='" +
+                             std::string(kXmlNamespace) + "'/></r>");
+        XmlNode e = document.DocumentElement().ChildNamed("e");
+        XmlNode d = document.DocumentElement().ChildNamed("d");
+        const std::string before = document.SaveToXML();
+        // Added, and written over an existing declaration of the same name.
+        const std::string added = RefusalOf([&] { e.SetAttribute(c.name, c.value); });
+        const bool existing = static_cast<bool>(d.AttributeNamed(c.name));
+        const std::string written = RefusalOf([&] { d.AttributeNamed(c.name).SetValue(c.value); });
+        if (*c.refusal == 0) {
+            EXPECT_EQ(added, "");
+            EXPECT_EQ(e.AttributeNamed(c.name).Text(), c.value);
+            if (existing) {
+                EXPECT_EQ(written, "");
+                EXPECT_EQ(d.AttributeNamed(c.name).Text(), c.value);
+            }
+            e.SetAttribute(c.name, Variant::Null());
+            d.SetAttribute(c.name, Variant::Null());
+            EXPECT_FALSE(e.AttributeNamed(c.name));
+            EXPECT_FALSE(d.AttributeNamed(c.name));
+            continue;
+        }
+        EXPECT_NE(added.find(c.refusal), std::string::npos) << added;
+        if (existing) {
+            EXPECT_NE(written.find(c.refusal), std::string::npos) << written;
+        }
+        EXPECT_EQ(document.SaveToXML(), before);
+    }
+    // Created empty, a prefixed declaration would bind its prefix to nothing.
+    XmlDocument document;
+    document.LoadFromXML("<r/>");
+    EXPECT_NE(RefusalOf([&] {
+                  document.DocumentElement().CreateAttribute("xmlns:p");
+              }).find("empty namespace name"),
+              std::string::npos);
+    EXPECT_EQ(document.DocumentElement().CreateAttribute("xmlns").Name(), "xmlns");
+}
+
+TEST(XmlDom, ADeclarationStaysWhileANameInItsScopeUsesIt) {
+    struct Case {
+        const char* xml;
+        const char* owner; // the element that holds the declaration, by name
+        const char* name;
+        const char* user; // the name the refusal names, "" where the removal is made
+    };
+    const Case cases[] = {
+        {"<r xmlns:p='u'><p:a/></r>", "r", "xmlns:p", "p:a"},
+        {"<r xmlns:p='u' p:x='1'/>", "r", "xmlns:p", "p:x"},
+        {"<p:r xmlns:p='u'/>", "p:r", "xmlns:p", "p:r"},
+        {"<r xmlns:p='u'><a><b/><b p:x='1'/></a></r>", "r", "xmlns:p", "p:x"},
+        {"<r xmlns:p='u'><a xmlns:p='v'><p:b/></a><c/></r>", "r", "xmlns:p", ""},
+        {"<r xmlns:p='u'><a xmlns:p='v'><p:b/></a><p:c/></r>", "r", "xmlns:p", "p:c"},
+        {"<r xmlns:p='u'><a xmlns:p='u'><p:b/></a></r>", "a", "xmlns:p", ""},
+        {"<r xmlns:p='u'><a xmlns:p='v'><p:b/></a></r>", "a", "xmlns:p", "p:b"},
+        {"<r xmlns:p='u' xmlns:q='w'><q:a/></r>", "r", "xmlns:p", ""},
+        {"<r xmlns='u'><a/></r>", "r", "xmlns", ""},
+        {"<r xmlns:xml='http://www.w3.org/XML/1998/namespace' xml:lang='en'/>", "r", "xmlns:xml",
+         ""},
+    };
+    for (const Case& c : cases) {
+        for (bool throughTheHandle : {false, true}) {
+            SCOPED_TRACE(std::string(c.xml) + (throughTheHandle ? ", handle" : ", set to Null"));
+            XmlDocument document;
+            document.LoadFromXML(c.xml);
+            XmlNode owner = document.DocumentElement();
+            if (owner.Name() != c.owner)
+                owner = owner.ChildNamed(c.owner);
+            const std::string before = document.SaveToXML();
+            const std::string refusal = RefusalOf([&] {
+                if (throughTheHandle)
+                    owner.AttributeNamed(c.name).Remove();
+                else
+                    owner.SetAttribute(c.name, Variant::Null());
+            });
+            if (*c.user == 0) {
+                EXPECT_EQ(refusal, "");
+                EXPECT_FALSE(owner.AttributeNamed(c.name));
+                continue;
+            }
+            EXPECT_EQ(refusal, "Cannot remove the declaration of prefix p: \"" +
+                                   std::string(c.user) + "\" still uses it");
+            EXPECT_EQ(document.SaveToXML(), before);
+        }
+    }
+    // The element that holds it goes with everything in its scope.
+    XmlDocument document;
+    document.LoadFromXML("<r><a xmlns:p='u'><p:b/></a></r>");
+    document.DocumentElement().ChildNamed("a").Remove();
+    EXPECT_EQ(document.SaveToXML(), "<r></r>");
+}
+
+TEST(XmlDom, ACopyBringsTheDeclarationsOfItsPrefixesOrFindsThemInScope) {
+    XmlDocument source;
+    source.LoadFromXML("<s xmlns:q='urn:q'><q:a/><b><c xmlns:q='urn:q'><q:d q:y='2'/></c></b>"
+                       "<e q:x='1'/><f><g/>text</f><h><i xmlns:q='urn:q'/><q:j/></h></s>");
+    struct Case {
+        const char* target;
+        const char* copied;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"<r><t/></r>", "q:a", true},
+        {"<r><t/></r>", "b", false},
+        {"<r><t/></r>", "e", true},
+        {"<r><t/></r>", "f", false},
+        {"<r><t/></r>", "h", true}, // declared on a sibling before it
+        {"<r xmlns:q='urn:other'><t/></r>", "q:a", false},
+        {"<r xmlns:q='urn:q'><t/></r>", "e", false},
+        {"<r xmlns:q='urn:q'><t/></r>", "h", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.copied) + " into " + c.target);
+        XmlDocument document;
+        document.LoadFromXML(c.target);
+        const std::string before = document.SaveToXML();
+        const std::uint64_t changes = document.ChangeCount();
+        XmlNode t = document.DocumentElement().ChildNamed("t");
+        const std::string refusal =
+            RefusalOf([&] { t.AppendCopy(source.DocumentElement().ChildNamed(c.copied)); });
+        if (!c.refused) {
+            EXPECT_EQ(refusal, "");
+            EXPECT_EQ(t.ChildCount(), 1u);
+            continue;
+        }
+        EXPECT_NE(refusal.find("prefix q is not declared"), std::string::npos) << refusal;
+        EXPECT_EQ(document.SaveToXML(), before);
+        EXPECT_EQ(document.ChangeCount(), changes);
+    }
+    XmlDocument empty;
+    EXPECT_NE(RefusalOf([&] {
+                  empty.DocumentNode().AppendCopy(source.DocumentElement().FirstChild());
+              }).find("prefix q is not declared"),
+              std::string::npos);
+    EXPECT_FALSE(empty.DocumentElement());
 }
 
 // Lookups by name among the children of parent, and of every node below it, agree with a walk
@@ -388,6 +740,45 @@ TEST(XmlDom, WideNodesAreIndexedAndTheIndexFollowsEdits) {
     for (const auto& step : steps) {
         SCOPED_TRACE(step.what);
         step.edit();
+        ExpectLookupsByNameMatchAWalk(root);
+    }
+}
+
+TEST(XmlDom, TheIndexOfWideNodesFollowsUndoAndRedo) {
+    XmlDocument document;
+    XmlNode root = document.DocumentNode().AppendElement("r");
+    const char* names[] = {"a", "b", "c"};
+    for (int i = 0; i < 100; ++i)
+        root.AppendElement(names[i % 3]);
+    root.NthChildNamed("a", 0); // indexed from here on
+    const std::function<void()> edits[] = {
+        [&] {
+            for (int i = 0; i < 40; ++i)
+                root.AppendElement(names[i % 2]);
+        },
+        [&] { root.NthChildNamed("b", 10).Remove(); },
+        [&] { root.FirstChild().Remove(); },
+        [&] { root.RemoveChildren(); },
+        [&] {
+            root.AppendElement("x");
+            root.NthChildNamed("x", 0).AppendElement("d");
+        },
+    };
+    std::vector<std::unique_ptr<XmlEditStep>> steps;
+    for (const auto& edit : edits) {
+        document.BeginEditStep();
+        edit();
+        steps.push_back(document.EndEditStep());
+        ExpectLookupsByNameMatchAWalk(root);
+    }
+    for (std::size_t i = steps.size(); i-- > 0;) {
+        SCOPED_TRACE("undo " + std::to_string(i));
+        document.Undo(*steps[i]);
+        ExpectLookupsByNameMatchAWalk(root);
+    }
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE("redo " + std::to_string(i));
+        document.Redo(*steps[i]);
         ExpectLookupsByNameMatchAWalk(root);
     }
 }

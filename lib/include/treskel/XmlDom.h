@@ -85,37 +85,67 @@ public:
     std::size_t AttributeCount() const;
     XmlNode AttributeNamed(const std::string& name) const;
 
-    // An element whose only child is one text node.
+    // An element whose children are text and CDATA sections only, one at least: its text is
+    // theirs, joined, as a reader of the document sees it.
     bool IsTextElement() const;
     // The node value: an attribute's text, a text element's text, the content of a text, CDATA,
     // comment or processing instruction; Null in place of empty text and for other nodes.
     Variant Value() const;
     // The raw text behind Value(), empty where Value() is Null.
     std::string Text() const;
-    // Whether Text() is text, without copying it.
+    // Whether Text() is text, without joining or copying it.
     bool TextIs(std::string_view text) const;
 
-    // Writes the node value. An element without children gets a text child; an element whose
-    // only child is text or CDATA has that content replaced; other elements are refused. The
-    // document node ignores it.
+    // Namespaces. Edits keep a document that a namespace-aware reader accepts, as far as the
+    // names they add go (a loaded document is taken as it is):
+    // - a name holds at most one colon, between a prefix and a local name, and its prefix is
+    //   declared where the name stands: an element's on its parent or an ancestor, an
+    //   attribute's on its element or an ancestor; the prefix xml is always declared, and no
+    //   element name has the prefix xmlns;
+    // - namespace declarations (xmlns, xmlns:p) are attributes like the others, but bind only
+    //   what Namespaces in XML allows: xmlns:xml only to http://www.w3.org/XML/1998/namespace,
+    //   no xmlns:xmlns, no other prefix nor the default namespace to that namespace or to
+    //   http://www.w3.org/2000/xmlns/, no empty prefix ("xmlns:") and no empty value for a
+    //   prefix ("xmlns:p" may not be empty; "xmlns" may, which undeclares the default);
+    // - a declaration of prefix p stays while a name in its scope (its element and what is below
+    //   it, short of elements that declare p again) uses p, unless an ancestor binds p to the
+    //   same namespace; the default declaration, and the element that holds a declaration, may
+    //   always go.
+    // Refusals throw Exception naming the reason ("prefix q is not declared", "Cannot remove the
+    // declaration of prefix p: "p:item" still uses it", ...) and change nothing.
+
+    // Writes the node value. An element without children gets a text child. A text element
+    // keeps one child, which takes the value: its first CDATA section when it has one (the
+    // value then may not hold "]]>"), else its first text; its other text and CDATA children
+    // are removed. Other elements are refused, with a message naming what is in the way:
+    // element children, comments, processing instructions, or mixed content (text beside
+    // them). An attribute that declares a namespace takes only a value it may bind. Writing the
+    // text a node already has changes nothing. The document node ignores it.
     void SetValue(const Variant& value);
-    // Sets an attribute of an element, creating it when missing; Null removes it.
+    // Sets an attribute of an element, adding it after the others when missing; Null removes
+    // it. Refuses an invalid name or value and what the namespace rules above forbid.
     void SetAttribute(const std::string& name, const Variant& value);
-    // Adds an attribute with an empty value to an element and returns it.
+    // Adds an attribute with an empty value to an element and returns it; refuses one the
+    // element has, and "xmlns:p", which may not be empty.
     XmlNode CreateAttribute(const std::string& name);
-    // Appends an element as the last child.
+    // Appends an element as the last child of an element, or as the root element of a document
+    // that has none; refuses an invalid name and an undeclared prefix.
     XmlNode AppendElement(const std::string& name);
     // Appends an element created in a namespace: a namespace declaration is added to it unless
     // the URI is already in scope for its prefix, so the namespace survives a save and a reload.
+    // Refuses what the declaration may not bind (a prefix to the empty URI, for one).
     XmlNode AppendElementInNamespace(const std::string& name, const std::string& namespaceUri);
     // Appends a deep copy of a node of any document (not a document node or an attribute),
     // under the same rules as the other edits, and returns it. Text after a last child that
-    // is text joins that child, which is returned, as a reload would read the two as one.
+    // is text joins that child, which is returned, as a reload would read the two as one. A
+    // copy that uses a prefix declared neither inside it nor in scope here is refused.
     XmlNode AppendCopy(const XmlNode& source);
 
     // Removes every child (attributes stay).
     void RemoveChildren();
-    // Removes the node from its parent, with everything below it.
+    // Removes the node from its parent, with everything below it, or an attribute from its
+    // element (a namespace declaration only under the rules above); the document node is
+    // refused.
     void Remove();
 
     // The node as XML text: as a save writes it, so a node of a loaded document that no edit
@@ -134,9 +164,14 @@ private:
         : document_(document), node_(node), attribute_(attribute) {}
 
     void RequireNode(const char* operation) const;
-    // The text behind Text(), where the document keeps it.
+    // The text behind Text() of a node other than an element, where the document keeps it.
     const char* RawText() const;
     void RequireElement(const char* operation) const;
+    // Adds an attribute after the last one, once its name and value pass the checks.
+    XmlNode AddAttribute(const std::string& name, const std::string& value);
+    // Appends an element once its name passes the checks; with namespaceUri, its prefix (or
+    // the default namespace) is declared on it, bound to that URI.
+    XmlNode AppendNewElement(const std::string& name, const std::string* namespaceUri);
 
     XmlDocument* document_ = nullptr;
     pugi::xml_node_struct* node_ = nullptr;           // the node, or an attribute's owner

@@ -1,0 +1,218 @@
+#include "dom/XmlNamespaces.h"
+
+#include <treskel/Exception.h>
+
+#include <functional>
+#include <map>
+
+namespace treskel::xmlns {
+namespace {
+
+// The namespace the prefix xmlns is bound to, which no declaration may name.
+constexpr std::string_view kXmlnsNamespace = "http://www.w3.org/2000/xmlns/";
+
+// Whether an attribute name is a namespace declaration, xmlns or xmlns:p; prefix gets what it
+// declares (empty for the default namespace).
+bool IsDeclaration(std::string_view name, std::string_view& prefix) {
+    if (!name.starts_with("xmlns") || (name.size() > 5 && name[5] != ':'))
+        return false;
+    prefix = name.size() > 5 ? name.substr(6) : std::string_view();
+    return true;
+}
+
+bool IsDeclared(pugi::xml_node element, std::string_view prefix) {
+    return !NamespaceInScope(element, prefix).empty();
+}
+
+// Throws unless a colon in name stands once, between a prefix and a local name.
+void RequireQualifiedName(std::string_view name, const std::string& subject) {
+    const std::size_t colon = name.find(':');
+    if (colon == std::string_view::npos)
+        return;
+    if (colon == 0 || colon + 1 == name.size() ||
+        name.find(':', colon + 1) != std::string_view::npos)
+        throw Exception(subject +
+                        ": a colon in a name stands once, between a prefix and a local name");
+}
+
+std::string Bound(std::string_view prefix) {
+    return prefix.empty() ? "the default namespace" : "prefix " + std::string(prefix);
+}
+
+// Throws unless the declaration name, which declares prefix, may bind it to value.
+void RequireDeclaration(std::string_view name, std::string_view prefix, std::string_view value) {
+    const std::string subject = "Cannot declare \"" + std::string(name) + "\"";
+    if (name == "xmlns:")
+        throw Exception(subject + ": a prefixed declaration names its prefix after the colon");
+    RequireQualifiedName(name, subject);
+    if (prefix == "xmlns")
+        throw Exception(
+            "Cannot declare prefix xmlns: it is bound by definition and never declared");
+    if (prefix == "xml") {
+        if (value != kXmlNamespace)
+            throw Exception("Cannot bind prefix xml to \"" + std::string(value) +
+                            "\": it is bound to " + std::string(kXmlNamespace) + " only");
+        return;
+    }
+    for (const auto& [reserved, owner] :
+         {std::pair{kXmlNamespace, "xml"}, std::pair{kXmlnsNamespace, "xmlns"}}) {
+        if (value == reserved)
+            throw Exception("Cannot bind " + Bound(prefix) + " to " + std::string(reserved) +
+                            ": that namespace belongs to prefix " + owner);
+    }
+    if (!prefix.empty() && value.empty())
+        throw Exception("Cannot declare prefix " + std::string(prefix) +
+                        " with an empty namespace name: only the default namespace can be "
+                        "undeclared");
+}
+
+// The next node after node in document order that is node's descendant or within top, or none;
+// with descend false, node's own descendants are passed over.
+pugi::xml_node NextWithin(pugi::xml_node top, pugi::xml_node node, bool descend = true) {
+    if (descend && node.first_child())
+        return node.first_child();
+    while (node != top && !node.next_sibling())
+        node = node.parent();
+    return node == top ? pugi::xml_node() : node.next_sibling();
+}
+
+} // namespace
+
+std::string_view PrefixOf(std::string_view name) {
+    const std::size_t colon = name.find(':');
+    return colon == std::string_view::npos ? std::string_view() : name.substr(0, colon);
+}
+
+std::string DeclarationOf(std::string_view prefix) {
+    return prefix.empty() ? "xmlns" : "xmlns:" + std::string(prefix);
+}
+
+std::string NamespaceInScope(pugi::xml_node element, std::string_view prefix) {
+    if (prefix == "xml")
+        return std::string(kXmlNamespace);
+    const std::string name = DeclarationOf(prefix);
+    for (pugi::xml_node node = element; node; node = node.parent()) {
+        if (pugi::xml_attribute declaration = node.attribute(name.c_str()))
+            return declaration.value();
+    }
+    return {};
+}
+
+void RequireElementName(pugi::xml_node parent, std::string_view name, bool declaring) {
+    const std::string subject = "Cannot add element \"" + std::string(name) + "\"";
+    RequireQualifiedName(name, subject);
+    const std::string_view prefix = PrefixOf(name);
+    if (prefix.empty())
+        return;
+    if (prefix == "xmlns")
+        throw Exception(subject + ": prefix xmlns is reserved for namespace declarations");
+    if (!declaring && !IsDeclared(parent, prefix))
+        throw Exception(subject + ": prefix " + std::string(prefix) + " is not declared");
+}
+
+void RequireNewAttribute(pugi::xml_node element, std::string_view name, std::string_view value) {
+    std::string_view declared;
+    if (IsDeclaration(name, declared)) {
+        RequireDeclaration(name, declared, value);
+        return;
+    }
+    const std::string subject = "Cannot add attribute \"" + std::string(name) + "\"";
+    RequireQualifiedName(name, subject);
+    const std::string_view prefix = PrefixOf(name);
+    if (!prefix.empty() && !IsDeclared(element, prefix))
+        throw Exception(subject + ": prefix " + std::string(prefix) + " is not declared");
+}
+
+void RequireAttributeValue(std::string_view name, std::string_view value) {
+    std::string_view declared;
+    if (IsDeclaration(name, declared))
+        RequireDeclaration(name, declared, value);
+}
+
+void RequireRemovable(pugi::xml_node element, std::string_view name) {
+    std::string_view prefix;
+    if (!IsDeclaration(name, prefix) || prefix.empty() || prefix == "xml")
+        return;
+    const std::string declarationName(name);
+    // Bound to the same namespace above, the names in its scope keep their namespace.
+    const pugi::xml_attribute declaration = element.attribute(declarationName.c_str());
+    if (declaration && NamespaceInScope(element.parent(), prefix) == declaration.value())
+        return;
+    auto require = [&](const char* user) {
+        if (PrefixOf(user) == prefix)
+            throw Exception("Cannot remove the declaration of prefix " + std::string(prefix) +
+                            ": \"" + user + "\" still uses it");
+    };
+    // Below an element that declares the prefix again, the names use that declaration.
+    for (pugi::xml_node node = element; node;) {
+        const bool inScope = node.type() == pugi::node_element &&
+                             (node == element || !node.attribute(declarationName.c_str()));
+        if (inScope) {
+            require(node.name());
+            for (pugi::xml_attribute attribute : node.attributes())
+                require(attribute.name());
+        }
+        node = NextWithin(element, node, inScope);
+    }
+}
+
+void RequireCopyable(pugi::xml_node source, pugi::xml_node parent) {
+    // How many elements of the copy the walk stands in declare each prefix, and what is known
+    // of the prefixes at parent.
+    std::map<std::string, int, std::less<>> declared;
+    std::map<std::string, bool, std::less<>> declaredAtParent;
+    auto declare = [&](pugi::xml_node element, int delta) {
+        for (pugi::xml_attribute attribute : element.attributes()) {
+            std::string_view prefix;
+            if (IsDeclaration(attribute.name(), prefix) && !prefix.empty() && *attribute.value())
+                declared[std::string(prefix)] += delta;
+        }
+    };
+    auto require = [&](const char* user) {
+        const std::string_view prefix = PrefixOf(user);
+        if (prefix.empty() || prefix == "xml" || prefix == "xmlns")
+            return;
+        if (auto found = declared.find(prefix); found != declared.end() && found->second > 0)
+            return;
+        auto known = declaredAtParent.find(prefix);
+        if (known == declaredAtParent.end())
+            known = declaredAtParent.emplace(std::string(prefix), IsDeclared(parent, prefix)).first;
+        if (known->second)
+            return;
+        // The name that uses the prefix, when it is not the copied element's own.
+        const std::string usedBy = user == std::string_view(source.name())
+                                       ? ""
+                                       : " (\"" + std::string(user) + "\" uses it)";
+        throw Exception("Cannot copy \"" + std::string(source.name()) + "\": prefix " +
+                        std::string(prefix) + " is not declared" + usedBy);
+    };
+    if (source.type() != pugi::node_element)
+        return;
+    pugi::xml_node node = source;
+    for (;;) {
+        if (node.type() == pugi::node_element) {
+            declare(node, 1);
+            require(node.name());
+            for (pugi::xml_attribute attribute : node.attributes())
+                require(attribute.name());
+        }
+        if (pugi::xml_node child = node.first_child()) {
+            node = child;
+            continue;
+        }
+        // Out of node, and of each ancestor whose last child it leaves.
+        for (;;) {
+            if (node.type() == pugi::node_element)
+                declare(node, -1);
+            if (node == source)
+                return;
+            if (pugi::xml_node next = node.next_sibling()) {
+                node = next;
+                break;
+            }
+            node = node.parent();
+        }
+    }
+}
+
+} // namespace treskel::xmlns
