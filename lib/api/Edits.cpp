@@ -10,10 +10,17 @@
 namespace treskel {
 
 void CopyAttributes(const XmlNode& source, const XmlNode& target) {
+    // Namespace declarations first, so that the attributes in their namespaces find them
+    // declared.
     XmlNode writable = target;
-    for (XmlNode attribute = source.FirstAttribute(); attribute;
-         attribute = attribute.NextAttribute())
-        writable.SetAttribute(attribute.Name(), Variant(attribute.Text()));
+    for (bool declarations : {true, false}) {
+        for (XmlNode attribute = source.FirstAttribute(); attribute;
+             attribute = attribute.NextAttribute()) {
+            const std::string name = attribute.Name();
+            if ((name == "xmlns" || name.starts_with("xmlns:")) == declarations)
+                writable.SetAttribute(name, Variant(attribute.Text()));
+        }
+    }
 }
 
 namespace {
@@ -62,9 +69,13 @@ std::string KindName(int kind) {
 }
 
 // Only the document node and elements hold attributes and child nodes; any other target takes
-// at most the text of a text element. A root that carries more is refused here, before the
-// paste empties or creates anything.
-void RequireRoomFor(const XmlNode& root, int targetKind, const std::string& path) {
+// at most the text of a text element; and an element takes only names whose prefixes stay
+// declared. A root that carries more is refused here, before the paste empties or creates
+// anything. A target still to be created has the scope of the last node on its way.
+void RequireRoomFor(const XmlNode& root, const ForcedTarget& target, const std::string& path) {
+    const int targetKind = target.kind;
+    if (root && targetKind == kElementNode)
+        target.reached.RequireCanTakeContentOf(root);
     if (!root || targetKind == kNoNode || targetKind == kElementNode || targetKind == kDocumentNode)
         return;
     bool textOnly = !root.FirstAttribute();
@@ -153,9 +164,9 @@ void TTreskel::AssignNode(const XmlNode& source, const std::string& path) {
     if (CarriesContent(source))
         from = source.Document() == FDocument.get() ? CopyAside(source, scratch) : source;
     // A malformed path fails below, under the policy; content the target cannot take, here.
-    const int kind =
-        guard::Quiet(int(kNoNode), [&] { return ForcedKind(FDocument->DocumentNode(), expanded); });
-    RequireRoomFor(from, kind, expanded);
+    const ForcedTarget forced = guard::Quiet(
+        ForcedTarget(), [&] { return ForcedTargetOf(FDocument->DocumentNode(), expanded); });
+    RequireRoomFor(from, forced, expanded);
     guard::Switched(FRaiseErrors, [&] {
         RetireNodeLists();
         // The target is looked up once: emptying it may take away what its path found it by.
@@ -172,8 +183,8 @@ void TTreskel::PasteXML(const std::string& path, const std::string& text) {
         // target cannot hold, changes nothing.
         XmlDocument pasted;
         pasted.LoadFromXML(text);
-        RequireRoomFor(pasted.DocumentElement(), ForcedKind(FDocument->DocumentNode(), expanded),
-                       expanded);
+        RequireRoomFor(pasted.DocumentElement(),
+                       ForcedTargetOf(FDocument->DocumentNode(), expanded), expanded);
         RetireNodeLists();
         XmlNode target = EmptyNode(expanded);
         if (target.Kind() == kDocumentNode) {

@@ -156,7 +156,7 @@ void RequireRemovable(pugi::xml_node element, std::string_view name) {
     }
 }
 
-void RequireCopyable(pugi::xml_node source, pugi::xml_node parent) {
+void RequireCopyable(pugi::xml_node source, pugi::xml_node parent, bool withName) {
     // How many elements of the copy the walk stands in declare each prefix, and what is known
     // of the prefixes at parent.
     std::map<std::string, int, std::less<>> declared;
@@ -192,7 +192,8 @@ void RequireCopyable(pugi::xml_node source, pugi::xml_node parent) {
     for (;;) {
         if (node.type() == pugi::node_element) {
             declare(node, 1);
-            require(node.name());
+            if (withName || node != source)
+                require(node.name());
             for (pugi::xml_attribute attribute : node.attributes())
                 require(attribute.name());
         }

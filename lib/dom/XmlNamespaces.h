@@ -38,7 +38,8 @@ void RequireAttributeValue(std::string_view name, std::string_view value);
 // scope still uses stays, unless an ancestor binds the prefix to the same namespace.
 void RequireRemovable(pugi::xml_node element, std::string_view name);
 // Throws unless a copy of source may go under parent: each prefix the copy uses must be
-// declared inside the copy or in scope at parent.
-void RequireCopyable(pugi::xml_node source, pugi::xml_node parent);
+// declared inside the copy or in scope at parent. Without withName, source's own name is not
+// copied (its attributes and content go onto an element of another name), and is not checked.
+void RequireCopyable(pugi::xml_node source, pugi::xml_node parent, bool withName = true);
 
 } // namespace treskel::xmlns

@@ -512,6 +512,11 @@ XmlNode XmlNode::AppendNewElement(const std::string& name, const std::string* na
     return XmlNode(document_, element.internal_object());
 }
 
+void XmlNode::RequireCanTakeContentOf(const XmlNode& source) const {
+    if (Kind() == kElementNode && source.Kind() == kElementNode)
+        xmlns::RequireCopyable(Tree(source.node_), Tree(node_), false);
+}
+
 XmlNode XmlNode::AppendCopy(const XmlNode& source) {
     RequireNode("copy a node");
     int kind = Kind();

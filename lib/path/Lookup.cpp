@@ -241,36 +241,41 @@ std::vector<XmlNode> ResolveEvery(const XmlNode& documentNode, const std::string
     return nodes;
 }
 
-int ForcedKind(const XmlNode& documentNode, const std::string& path) {
+ForcedTarget ForcedTargetOf(const XmlNode& documentNode, const std::string& path) {
     const ParsedPath parsed = ParseChecked(path);
     // The nodes a forced walk passes, and their kinds: past the last node that exists, the kind
     // of what it would create.
     std::vector<XmlNode> way{documentNode};
     std::vector<int> kinds{kDocumentNode};
+    XmlNode reached = documentNode; // the last node on the way that exists
     for (const PathStep& step : parsed.steps) {
         if (step.kind == PathStep::Kind::Parent) {
             if (way.size() < 2)
-                return kNoNode;
+                return {};
             way.pop_back();
             kinds.pop_back();
+            if (way.back())
+                reached = way.back();
             continue;
         }
-        XmlNode reached;
+        XmlNode next;
         if (XmlNode& current = way.back())
-            reached = Step(current, step, false);
-        int kind = reached.Kind();
-        if (!reached) {
+            next = Step(current, step, false);
+        int kind = next.Kind();
+        if (next) {
+            reached = next;
+        } else {
             // Only elements and the document hold what a step would create.
             if (kinds.back() != kElementNode && kinds.back() != kDocumentNode)
-                return kNoNode;
+                return {};
             if (step.kind == PathStep::Kind::Element && step.index.value_or(0) < 0)
-                return kNoNode;
+                return {};
             kind = step.kind == PathStep::Kind::Attribute ? kAttributeNode : kElementNode;
         }
-        way.push_back(reached);
+        way.push_back(next);
         kinds.push_back(kind);
     }
-    return kinds.back();
+    return {kinds.back(), reached};
 }
 
 } // namespace treskel

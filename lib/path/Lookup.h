@@ -36,8 +36,14 @@ XmlNode Resolve(const XmlNode& documentNode, const std::string& path, const Pars
 // Creates nothing; empty when nothing matches. Throws InvalidPathError for a malformed path.
 std::vector<XmlNode> ResolveEvery(const XmlNode& documentNode, const std::string& path);
 
-// The kind of node Resolve(path, Walk::Create) would give, found or created, without creating
-// anything. Throws InvalidPathError for a malformed path; kNoNode for one that cannot be made.
-int ForcedKind(const XmlNode& documentNode, const std::string& path);
+// What Resolve(path, Walk::Create) would give, found without creating anything: the kind of
+// node, found or to be created (kNoNode for one that cannot be made), and the node itself or,
+// when it would be created, the last node on its way that exists. Throws InvalidPathError for a
+// malformed path.
+struct ForcedTarget {
+    int kind = kNoNode;
+    XmlNode reached;
+};
+ForcedTarget ForcedTargetOf(const XmlNode& documentNode, const std::string& path);
 
 } // namespace treskel

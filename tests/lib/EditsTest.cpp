@@ -216,6 +216,54 @@ TEST_F(EditsTest, PastesTheTargetCannotHoldChangeNothing) {
     EXPECT_EQ(Xml("/r/@a"), "a=\"\"");
 }
 
+// A paste or an assignment keeps every prefix declared: one that would bring a name whose
+// prefix is declared neither in what it copies nor where it goes is refused before the target is
+// emptied or created. Declarations in the copy come before the attributes that use them.
+TEST_F(EditsTest, CopiesKeepEveryPrefixDeclared) {
+    const char* const original = "<r xmlns:p=\"urn:p\"><x keep=\"1\"><old/></x><p:y/></r>";
+    struct Case {
+        const char* path;
+        const char* text;
+        const char* xml; // the target afterwards; "" when the paste is refused
+    };
+    const Case cases[] = {
+        {"/r/x", "<t z:a=\"1\" xmlns:z=\"urn:z\"><z:c/></t>",
+         "<x keep=\"1\" xmlns:z=\"urn:z\" z:a=\"1\"><z:c /></x>"},
+        {"/r/x", "<t><p:c p:a=\"2\"/></t>", "<x keep=\"1\"><p:c p:a=\"2\" /></x>"},
+        {"/r/new", "<t><q:c xmlns:q=\"urn:q\"/></t>", "<new><q:c xmlns:q=\"urn:q\" /></new>"},
+        {"/r/x", "<t><w:c/></t>", ""},
+        {"/r/x", "<t w:a=\"1\"/>", ""},
+        {"/r/new/deep", "<t><w:c/></t>", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + c.text);
+        treskel.LoadFromXML(original);
+        treskel.SetRaiseErrors(true);
+        if (*c.xml) {
+            treskel.PasteXML(c.path, c.text);
+            EXPECT_EQ(Xml(c.path), c.xml);
+            continue;
+        }
+        const std::string before = Saved();
+        try {
+            treskel.PasteXML(c.path, c.text);
+            ADD_FAILURE() << "expected an error";
+        } catch (const Exception& error) {
+            EXPECT_NE(std::string(error.what()).find("prefix w is not declared"), std::string::npos)
+                << error.what();
+        }
+        EXPECT_EQ(Saved(), before);
+    }
+
+    // A node of another document, whose prefix is declared above it there, not in it.
+    TTreskel other;
+    other.LoadFromXML("<s xmlns:w=\"urn:w\"><u><w:c/></u></s>");
+    treskel.LoadFromXML(original);
+    const std::string before = Saved();
+    EXPECT_THROW(treskel.AssignNode(other.FindNode("/s/u"), "/r/x"), Exception);
+    EXPECT_EQ(Saved(), before);
+}
+
 TEST_F(EditsTest, CopiesWithinOneDocumentTakeTheSourceAsItWas) {
     // The source inside the target: emptying the target must not lose it.
     treskel.AssignNode(treskel.FindNode("/Family/My/Wife"), "/Family/My");

@@ -253,6 +253,32 @@ TEST_F(LookupTest, ForcedPredicatesWriteToTheFirstMatchOrAppendOne) {
     }
 }
 
+// A predicate compares what a read gives: CDATA is text, and an element that holds more than
+// text reads as "". So a write through a predicate finds the element a read shows.
+TEST(Lookup, PredicatesCompareWhatAReadGives) {
+    TTreskel treskel;
+    treskel.LoadFromXML("<r><i><n><![CDATA[k]]></n></i><i><n>a<![CDATA[b]]></n></i>"
+                        "<i><c>v<!--x--></c></i><s>a</s><s>b</s></r>");
+    struct Case {
+        std::string path;
+        std::string found; // as GetNodePath writes it; "" for none
+    };
+    const Case cases[] = {
+        {"/r/i[n='k']", "/r/i"},   {"/r/i[n='ab']", "/r/i[1]"}, {"/r/i[n='a']", ""},
+        {"/r/i[c='']", "/r/i[2]"}, {"/r/i[c='v']", ""},         {"/r/s[.='b']", "/r/s[1]"},
+        {"/r/i[.='k']", ""},       {"/r/i[.='']", "/r/i"},      {"/r/i[1]/n[.='ab']", "/r/i[1]/n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(treskel.GetNodePath(treskel.FindNode(c.path)), c.found);
+    }
+    EXPECT_EQ(treskel.GetValueStr("/r/i/n"), "k");
+    EXPECT_EQ(treskel.GetValueStr("/r/i[2]/c"), "");
+    treskel.SetValue("/r/i[n='k']/@v", 1);
+    EXPECT_EQ(treskel.FindNode("/r").CountChildrenNamed("i"), 3u);
+    EXPECT_EQ(treskel.GetNodeXML("/r/i"), "<i v=\"1\"><n><![CDATA[k]]></n></i>");
+}
+
 // Predicates no element can carry together match nothing, and a forced write refuses them
 // before it creates anything, also on the way to them.
 TEST_F(LookupTest, PredicatesNoElementCanCarryAreRefusedBeforeCreating) {

@@ -158,6 +158,30 @@ TEST_F(ValuesTest, NamespaceDeclarationsAreAttributes) {
     EXPECT_EQ(treskel.GetValue("/Family/My/@xmlns:p"), Variant("urn:q"));
     treskel.SetValue("/Family/My/@xmlns:p", Variant::Null());
     EXPECT_FALSE(treskel.NodeExists("/Family/My/@xmlns:p"));
+
+    // What a namespace-aware reader would refuse is refused, and changes nothing.
+    treskel.SetValue("/Family/@xmlns:p", "urn:p");
+    treskel.SetValue("/Family/p:Pet", "Rex");
+    treskel.SetRaiseErrors(true);
+    const std::string before = Saved();
+    const std::pair<const char*, const char*> refused[] = {
+        {"/Family/q:Pet", "prefix q is not declared"},
+        {"/Family/My/@q:x", "prefix q is not declared"},
+        {"/Family/@xmlns:xml", "Cannot bind prefix xml"},
+        {"/Family/@xmlns:p", "empty namespace name"},
+    };
+    for (const auto& [path, reason] : refused) {
+        SCOPED_TRACE(path);
+        try {
+            treskel.SetValue(path, std::string(path).ends_with(":p") ? "" : "urn:x");
+            ADD_FAILURE() << "expected an error";
+        } catch (const Exception& error) {
+            EXPECT_NE(std::string(error.what()).find(reason), std::string::npos) << error.what();
+        }
+    }
+    EXPECT_THROW(treskel.SetValue("/Family/@xmlns:p", Variant::Null()), Exception);
+    EXPECT_EQ(Saved(), before);
+    EXPECT_EQ(treskel.GetValue("/Family/p:Pet"), Variant("Rex"));
 }
 
 TEST_F(ValuesTest, OperationsExpandTheirPathOnce) {

@@ -140,6 +140,10 @@ public:
     // is text joins that child, which is returned, as a reload would read the two as one. A
     // copy that uses a prefix declared neither inside it nor in scope here is refused.
     XmlNode AppendCopy(const XmlNode& source);
+    // Throws, changing nothing, unless source's attributes and children, copied onto this
+    // element, would keep every prefix they use declared (inside them or in scope here): the
+    // check a paste makes before it empties its target.
+    void RequireCanTakeContentOf(const XmlNode& source) const;
 
     // Removes every child (attributes stay).
     void RemoveChildren();
