@@ -86,5 +86,5 @@ void BM_DeepTreeWalk(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_NodeListWalk)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NodeListOfAttributes)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NodeListOfAttributes)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeepTreeWalk)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

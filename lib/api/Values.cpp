@@ -55,7 +55,7 @@ void TTreskel::WriteValue(const std::string& expanded, const Variant& value) {
     // An attribute is written through its owner, so that a Null value removes it without
     // creating it first.
     XmlNode owner = Resolve(documentNode, expanded, parsed, steps - 1, walk);
-    const std::string& name = parsed.steps.back().name;
+    const std::string name(parsed.steps.back().name);
     if (walk != Walk::Create && !owner.AttributeNamed(name))
         throw LookupError(expanded, "Node 不存在.");
     owner.SetAttribute(name, value);

@@ -29,7 +29,7 @@ pugi::xml_node Tree(pugi::xml_node_struct* node) {
 // The document node has few children, and what is put aside stands among them: its children
 // are walked, not indexed. The first child of the name that passes test, or none.
 template <class Test>
-XmlNode FirstTopChildNamed(const XmlNode& document, const std::string& name, Test&& test) {
+XmlNode FirstTopChildNamed(const XmlNode& document, std::string_view name, Test&& test) {
     for (XmlNode child = document.FirstChild(); child; child = child.NextSibling()) {
         if (child.Name() == name && test(child))
             return child;
@@ -262,11 +262,11 @@ XmlNode XmlNode::ChildAt(std::size_t position) const {
     return child;
 }
 
-XmlNode XmlNode::ChildNamed(const std::string& name) const {
+XmlNode XmlNode::ChildNamed(std::string_view name) const {
     return NthChildNamed(name, 0);
 }
 
-XmlNode XmlNode::NthChildNamed(const std::string& name, int index) const {
+XmlNode XmlNode::NthChildNamed(std::string_view name, int index) const {
     if (!node_ || attribute_)
         return {};
     if (Kind() == kDocumentNode)
@@ -275,7 +275,7 @@ XmlNode XmlNode::NthChildNamed(const std::string& name, int index) const {
     return child ? XmlNode(document_, child.internal_object()) : XmlNode();
 }
 
-XmlNode XmlNode::FindChildNamed(const std::string& name,
+XmlNode XmlNode::FindChildNamed(std::string_view name,
                                 const std::function<bool(const XmlNode&)>& test) const {
     if (!node_ || attribute_)
         return {};
@@ -288,7 +288,7 @@ XmlNode XmlNode::FindChildNamed(const std::string& name,
     return child ? XmlNode(document_, child.internal_object()) : XmlNode();
 }
 
-std::size_t XmlNode::CountChildrenNamed(const std::string& name) const {
+std::size_t XmlNode::CountChildrenNamed(std::string_view name) const {
     if (!node_ || attribute_)
         return 0;
     if (Kind() == kDocumentNode) {
@@ -326,7 +326,7 @@ std::size_t XmlNode::AttributeCount() const {
     return count;
 }
 
-XmlNode XmlNode::AttributeNamed(const std::string& name) const {
+XmlNode XmlNode::AttributeNamed(std::string_view name) const {
     if (!node_ || attribute_)
         return {};
     // Compared as whole strings, so a name holding a NUL byte matches nothing.
@@ -359,6 +359,8 @@ const char* XmlNode::RawText() const {
 }
 
 std::string XmlNode::Text() const {
+    if (attribute_) // the usual case, in reads by path
+        return pugi::xml_attribute(attribute_).value();
     if (!IsTextElement())
         return RawText();
     pugi::xml_node child = Tree(node_).first_child();
@@ -369,6 +371,8 @@ std::string XmlNode::Text() const {
 }
 
 bool XmlNode::TextIs(std::string_view text) const {
+    if (attribute_) // the usual case, in predicates over many siblings
+        return text == pugi::xml_attribute(attribute_).value();
     if (!IsTextElement())
         return text == RawText();
     // Piece by piece, without joining them.

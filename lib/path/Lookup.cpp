@@ -16,28 +16,30 @@ namespace {
 // instead of exhausting memory.
 constexpr std::size_t kMaxElementsPerStep = 100000;
 
-// Whether a child of the step's name passes every predicate: the attribute exists and has the
-// value, a child element's value is the value, or its own value is.
-bool Satisfies(const XmlNode& candidate, const std::vector<Predicate>& predicates) {
+// Whether a child of the step's name passes a predicate on a child element or on itself: a
+// child element's value, or its own, is the predicate's value.
+bool PassesOnContent(const XmlNode& candidate, const Predicate& predicate) {
+    if (predicate.on == Predicate::On::Self)
+        return ValueIs(candidate, predicate.value);
+    return static_cast<bool>(candidate.FindChildNamed(predicate.name, [&](const XmlNode& child) {
+        return child.Kind() == kElementNode && ValueIs(child, predicate.value);
+    }));
+}
+
+// Whether a child of the step's name passes a predicate: the attribute test, the usual one,
+// inline, as it runs for every namesake a predicate looks at.
+inline bool Passes(const XmlNode& candidate, const Predicate& predicate) {
+    if (predicate.on != Predicate::On::Attribute)
+        return PassesOnContent(candidate, predicate);
+    const XmlNode attribute = candidate.AttributeNamed(predicate.name);
+    return attribute && attribute.TextIs(predicate.value);
+}
+
+// Whether it passes every predicate of the step.
+inline bool Satisfies(const XmlNode& candidate, const std::vector<Predicate>& predicates) {
     for (const Predicate& predicate : predicates) {
-        switch (predicate.on) {
-        case Predicate::On::Attribute: {
-            const XmlNode attribute = candidate.AttributeNamed(predicate.name);
-            if (!attribute || !attribute.TextIs(predicate.value))
-                return false;
-            break;
-        }
-        case Predicate::On::Child:
-            if (!candidate.FindChildNamed(predicate.name, [&](const XmlNode& child) {
-                    return child.Kind() == kElementNode && ValueIs(child, predicate.value);
-                }))
-                return false;
-            break;
-        case Predicate::On::Self:
-            if (!ValueIs(candidate, predicate.value))
-                return false;
-            break;
-        }
+        if (!Passes(candidate, predicate))
+            return false;
     }
     return true;
 }
@@ -67,10 +69,11 @@ std::size_t CountMatches(const XmlNode& current, const PathStep& step) {
 }
 
 std::string Written(const Predicate& predicate) {
-    const std::string subject = predicate.on == Predicate::On::Attribute ? "@" + predicate.name
-                                : predicate.on == Predicate::On::Child   ? predicate.name
-                                                                         : ".";
-    return "[" + subject + "='" + predicate.value + "']";
+    const std::string subject = predicate.on == Predicate::On::Attribute
+                                    ? "@" + std::string(predicate.name)
+                                : predicate.on == Predicate::On::Child ? std::string(predicate.name)
+                                                                       : std::string(".");
+    return "[" + subject + "='" + std::string(predicate.value) + "']";
 }
 
 // Refuses predicates no element can carry together, before a forced walk creates anything: two
@@ -100,7 +103,7 @@ void RequireCarriable(const PathStep& step) {
 
 // Appends an element of the step's name that passes its predicates.
 XmlNode AppendCarrying(XmlNode& current, const PathStep& step) {
-    XmlNode created = current.AppendElement(step.name);
+    XmlNode created = current.AppendElement(std::string(step.name));
     for (std::size_t i = 0; i < step.predicates.size(); ++i) {
         const Predicate& predicate = step.predicates[i];
         bool repeated = false;
@@ -110,15 +113,17 @@ XmlNode AppendCarrying(XmlNode& current, const PathStep& step) {
             continue;
         switch (predicate.on) {
         case Predicate::On::Attribute:
-            created.SetAttribute(predicate.name, Variant(predicate.value));
+            created.SetAttribute(std::string(predicate.name),
+                                 Variant(std::string(predicate.value)));
             break;
         case Predicate::On::Child:
-            created.AppendElement(predicate.name).SetValue(Variant(predicate.value));
+            created.AppendElement(std::string(predicate.name))
+                .SetValue(Variant(std::string(predicate.value)));
             break;
         case Predicate::On::Self:
             // An element without children already reads as "".
             if (!predicate.value.empty())
-                created.SetValue(Variant(predicate.value));
+                created.SetValue(Variant(std::string(predicate.value)));
             break;
         }
     }
@@ -136,7 +141,7 @@ XmlNode ForceElement(XmlNode& current, const PathStep& step) {
     const std::size_t wanted = static_cast<std::size_t>(index) + 1;
     const std::size_t missing = wanted - CountMatches(current, step);
     if (missing > kMaxElementsPerStep)
-        throw Exception("Cannot create \"" + IndexedSegment(step.name, wanted - 1) +
+        throw Exception("Cannot create \"" + IndexedSegment(std::string(step.name), wanted - 1) +
                         "\": it would add " + std::to_string(missing) + " elements, more than " +
                         std::to_string(kMaxElementsPerStep) + " in one step");
     XmlNode created;
@@ -157,7 +162,7 @@ XmlNode Step(XmlNode& current, const PathStep& step, bool create) {
     case PathStep::Kind::Attribute: {
         XmlNode attribute = current.AttributeNamed(step.name);
         if (!attribute && create)
-            attribute = current.CreateAttribute(step.name);
+            attribute = current.CreateAttribute(std::string(step.name));
         return attribute;
     }
     case PathStep::Kind::Element:

@@ -11,12 +11,15 @@ namespace treskel {
 
 // Whether the node has a value: an attribute, or an element whose content is text.
 inline bool HasValue(const XmlNode& node) {
-    return node.Kind() == kAttributeNode || node.IsTextElement();
+    const int kind = node.Kind();
+    return kind == kAttributeNode || (kind == kElementNode && node.IsTextElement());
 }
 
-// Whether a read of the node gives text: its value, or "" for a node without one.
+// Whether a read of the node gives text: its value, or "" for a node without one. An element's
+// TextIs already reads an element without a value as "".
 inline bool ValueIs(const XmlNode& node, std::string_view text) {
-    return HasValue(node) ? node.TextIs(text) : text.empty();
+    const int kind = node.Kind();
+    return kind == kElementNode || kind == kAttributeNode ? node.TextIs(text) : text.empty();
 }
 
 // What a read of the node gives: its value (Null for empty text), or "" without one.

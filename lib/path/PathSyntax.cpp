@@ -61,7 +61,9 @@ public:
         const bool attribute = segment_.front() == '@';
         step.kind = attribute ? PathStep::Kind::Attribute : PathStep::Kind::Element;
         const std::size_t start = attribute ? 1 : 0;
-        std::size_t at = std::min(segment_.find_first_of("[]", start), segment_.size());
+        std::size_t at = start;
+        while (at < segment_.size() && segment_[at] != '[' && segment_[at] != ']')
+            ++at;
         // Blanks before the first bracket go with the segment's: "Child [1]" is Child[1].
         std::string_view name = segment_.substr(start, at - start);
         while (!name.empty() && IsPathBlank(name.back()))
@@ -72,7 +74,7 @@ public:
             Fail(attribute ? "\"@\" names no attribute"
                            : std::string("the ") + (HoldsPredicate(at) ? "predicate" : "index") +
                                  " follows no element name");
-        step.name = std::string(name);
+        step.name = name;
         if (attribute ? !IsValidXmlName(step.name) : !IsElementStepName(step.name))
             Fail(Quoted(name) + " is not an XML name");
 
@@ -112,7 +114,7 @@ private:
 
     // Element steps also reach the nodes that are not elements by the names the path of a node
     // gives them.
-    static bool IsElementStepName(const std::string& name) {
+    static bool IsElementStepName(std::string_view name) {
         if (name.front() == '#')
             return name == "#text" || name == "#comment" || name == "#cdata-section" ||
                    name == "#doctype";
@@ -188,7 +190,7 @@ private:
             while (at < segment_.size() && !IsPathBlank(segment_[at]) &&
                    std::string_view("='\"[]").find(segment_[at]) == std::string_view::npos)
                 ++at;
-            predicate.name = std::string(segment_.substr(nameStart, at - nameStart));
+            predicate.name = segment_.substr(nameStart, at - nameStart);
             if (predicate.name.empty())
                 Fail("the predicate names no " + named);
             if (!IsValidXmlName(predicate.name))
@@ -201,10 +203,10 @@ private:
         if (at == segment_.size())
             Fail("\"[\" is not closed");
         if (segment_[at] != '=') {
-            const std::string subject = predicate.on == Predicate::On::Attribute
-                                            ? "@" + predicate.name
-                                        : predicate.on == Predicate::On::Child ? predicate.name
-                                                                               : ".";
+            const std::string subject =
+                predicate.on == Predicate::On::Attribute ? "@" + std::string(predicate.name)
+                : predicate.on == Predicate::On::Child   ? std::string(predicate.name)
+                                                         : std::string(".");
             Fail("the predicate gives no value: write [" + subject + "='value']");
         }
         ++at;
@@ -228,7 +230,7 @@ private:
             Fail("the value holds a quote; a value in a path can hold neither ' nor \"");
         if (!value.empty() && (IsPathBlank(value.front()) || IsPathBlank(value.back())))
             Fail("the value " + Quoted(value) + " starts or ends with a blank");
-        predicate.value = std::string(value);
+        predicate.value = value;
 
         if (at == segment_.size())
             Fail("\"[\" is not closed");
@@ -251,7 +253,15 @@ ParsedPath ParsePath(std::string_view path) {
     ParsedPath parsed;
     if (path == "/")
         return parsed;
-    const bool quoted = HoldsQuote(path);
+    // One pass tells how many steps there may be, and whether a quote asks for the slower search
+    // of separators that leaves a "/" inside a predicate's value alone.
+    std::size_t slashes = 0;
+    bool quoted = false;
+    for (char c : path) {
+        slashes += c == '/' ? 1 : 0;
+        quoted = quoted || c == '\'' || c == '"';
+    }
+    parsed.steps.reserve(slashes + 1);
     // Each segment ends at one separator; slashes in front of a segment are skipped, but a rest
     // of nothing but slashes is a blank segment, as "/" alone is not.
     for (std::size_t position = 0; position < path.size();) {

@@ -92,8 +92,8 @@ std::string Quoted(std::string_view text);
 struct Predicate {
     enum class On { Attribute, Child, Self };
     On on = On::Attribute;
-    std::string name; // the attribute or child element; empty for Self
-    std::string value;
+    std::string_view name; // the attribute or child element; empty for Self
+    std::string_view value;
 
     friend bool operator==(const Predicate&, const Predicate&) = default;
 };
@@ -106,7 +106,7 @@ struct PathStep {
         Parent,    // ..
     };
     Kind kind = Kind::Element;
-    std::string name;
+    std::string_view name;
     // Element steps: every predicate must hold; the index counts the children of the name that
     // pass them (all of them when there are none), from 0. No index: the first, or, for a list
     // of every match, all.
@@ -115,7 +115,8 @@ struct PathStep {
 };
 
 // A path as steps from the document node. A relative path reads the same: the lookup always
-// starts at the document node.
+// starts at the document node. Names and values are views into the path's text, which must
+// outlive its parse.
 struct ParsedPath {
     std::vector<PathStep> steps;
     // The path went on with a blank segment (only slashes or blanks left, or a segment of

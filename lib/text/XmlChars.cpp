@@ -2,6 +2,7 @@
 
 #include <treskel/XmlDom.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -51,9 +52,28 @@ using xmlchars::IsNameChar;
 using xmlchars::IsNameStartChar;
 using xmlchars::IsXmlChar;
 
-bool IsValidXmlName(const std::string& name) {
+bool IsValidXmlName(std::string_view name) {
+    // ASCII, the usual case, byte by byte from a table; the rest decoded from the first byte
+    // beyond it.
+    static const auto kAscii = [] {
+        std::array<unsigned char, 128> kinds{}; // 1: may follow, 2: may start too
+        for (int c = 0; c < 128; ++c) {
+            const auto wide = static_cast<char32_t>(c);
+            kinds[static_cast<std::size_t>(c)] = IsNameStartChar(wide) ? 3
+                                                 : IsNameChar(wide)    ? 1
+                                                                       : 0;
+        }
+        return kinds;
+    }();
     std::size_t pos = 0;
-    bool first = true;
+    for (; pos < name.size(); ++pos) {
+        const auto c = static_cast<unsigned char>(name[pos]);
+        if (c >= 0x80)
+            break;
+        if ((kAscii[c] & (pos == 0 ? 2 : 1)) == 0)
+            return false;
+    }
+    bool first = pos == 0;
     while (pos < name.size()) {
         auto c = DecodeUtf8(name, pos);
         if (!c || !(first ? IsNameStartChar(*c) : IsNameChar(*c)))
@@ -124,7 +144,7 @@ void RequireXmlText(std::string_view text, std::string_view what) {
 }
 
 void RequireXmlName(std::string_view name, std::string_view what) {
-    if (!IsValidXmlName(std::string(name)))
+    if (!IsValidXmlName(name))
         throw Exception("\"" + Shown(name) + "\" is not a valid XML " + std::string(what) +
                         " name");
 }

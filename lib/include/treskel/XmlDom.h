@@ -66,16 +66,16 @@ public:
     std::size_t ChildCount() const;
     XmlNode ChildAt(std::size_t position) const;
     // The first child of that DOM name, or none.
-    XmlNode ChildNamed(const std::string& name) const;
+    XmlNode ChildNamed(std::string_view name) const;
     // The child of that DOM name with the 0-based index among its namesakes (children of every
     // kind count), or none. Fast on wide nodes: the document keeps a name index per parent.
-    XmlNode NthChildNamed(const std::string& name, int index) const;
+    XmlNode NthChildNamed(std::string_view name, int index) const;
     // The first child of that DOM name for which test answers true, or none: one pass over the
     // children of that name, fast on wide nodes through the same index.
-    XmlNode FindChildNamed(const std::string& name,
+    XmlNode FindChildNamed(std::string_view name,
                            const std::function<bool(const XmlNode&)>& test) const;
     // How many children bear that DOM name.
-    std::size_t CountChildrenNamed(const std::string& name) const;
+    std::size_t CountChildrenNamed(std::string_view name) const;
     // How many earlier siblings bear this node's DOM name.
     std::size_t IndexAmongNamesakes() const;
 
@@ -83,7 +83,7 @@ public:
     XmlNode FirstAttribute() const;
     XmlNode NextAttribute() const;
     std::size_t AttributeCount() const;
-    XmlNode AttributeNamed(const std::string& name) const;
+    XmlNode AttributeNamed(std::string_view name) const;
 
     // An element whose children are text and CDATA sections only, one at least: its text is
     // theirs, joined, as a reader of the document sees it.
@@ -307,6 +307,6 @@ struct XmlNodeHash {
 };
 
 // Whether text is a valid XML name (XML 1.0, names in any script, UTF-8).
-bool IsValidXmlName(const std::string& name);
+bool IsValidXmlName(std::string_view name);
 
 } // namespace treskel
