@@ -161,7 +161,7 @@ void Scanner::Document() {
             if (seenDocumentType)
                 Fail(start, "a second document type");
             seenDocumentType = true;
-            at_ = ReadDocumentType(text_, at_, *record_);
+            at_ = ReadDocumentType(text_, at_, *record_, standaloneYes_);
         } else if (LooksAt("<![CDATA[")) {
             Fail(start, "CDATA section outside the root element");
         } else if (LooksAt("</")) {
