@@ -44,7 +44,7 @@ private:
     void AttributeListDeclaration();
     void AttributeType();
     void Enumeration(bool notations);
-    void DefaultDeclaration();
+    void DefaultDeclaration(std::string_view element, std::string_view attribute);
     std::string DefaultValue();
     void ExpandInDefault(const treskel::EntityDeclaration& top, std::size_t reference,
                          std::string_view written, std::string& value);
@@ -67,6 +67,10 @@ private:
     std::size_t declarationStart_ = 0;
     const char* declaration_ = "";
     std::set<std::string, std::less<>> parameterEntities_;
+    // Every attribute declared so far, by element and attribute name, with a default or not.
+    std::set<std::pair<std::string, std::string>> declaredAttributes_;
+    // Attribute-list declarations are processed until a parameter entity is referred to.
+    bool attributesProcessed_ = true;
     std::size_t defaultsSize_ = 0;
     const std::size_t defaultsLimit_;
 };
@@ -140,7 +144,10 @@ void DocumentTypeReader::ParameterEntityReference() {
         (standaloneYes_ || (!externalSubset_ && !scan_.parameterEntityReferences)))
         Fail(start, "the parameter entity " + Quoted(text_.substr(start, at_ - start)) +
                         " is not declared before it is referred to");
+    // The entity is never read: attribute lists that follow are not processed, as it may have
+    // declared the same attributes first.
     scan_.parameterEntityReferences = true;
+    attributesProcessed_ = false;
 }
 
 void DocumentTypeReader::EntityDeclaration() {
@@ -160,8 +167,9 @@ void DocumentTypeReader::EntityDeclaration() {
         const std::size_t literalStart = at_ + 1;
         const std::string_view literal = QuotedLiteral("the entity value");
         const std::size_t literalEnd = literalStart + literal.size();
-        // The replacement text: character references become their characters now; references
-        // to entities are kept, to be read where the entity is used.
+        // The replacement text: line breaks become line feeds, as a parse reads them, and
+        // character references their characters now; references to entities are kept, to be
+        // read where the entity is used.
         std::string& replacement = entity.replacement;
         replacement.reserve(literal.size());
         for (std::size_t i = literalStart; i < literalEnd;) {
@@ -169,7 +177,10 @@ void DocumentTypeReader::EntityDeclaration() {
             if (c == '%')
                 Fail(i, "a parameter-entity reference cannot stand in an entity value of the "
                         "internal subset");
-            if (c != '&') {
+            if (c == '\r') {
+                replacement += '\n';
+                i += i + 1 < literalEnd && text_[i + 1] == '\n' ? 2 : 1;
+            } else if (c != '&') {
                 replacement += c;
                 ++i;
             } else if (i + 1 < literalEnd && text_[i + 1] == '#') {
@@ -308,7 +319,7 @@ void DocumentTypeReader::AttributeListDeclaration() {
     declaration_ = "the attribute-list declaration";
     at_ += 9; // "<!ATTLIST"
     SpaceInside("after <!ATTLIST");
-    DeclaredName("the element type");
+    const std::string_view element = DeclaredName("the element type");
     for (;;) {
         const bool spaced = SkipSpace();
         if (Peek() == '>') {
@@ -318,11 +329,11 @@ void DocumentTypeReader::AttributeListDeclaration() {
         if (!spaced)
             Unexpected("\">\" to end the attribute-list declaration, or white space before the "
                        "next attribute");
-        DeclaredName("the attribute name");
+        const std::string_view attribute = DeclaredName("the attribute name");
         SpaceInside("after the attribute name");
         AttributeType();
         SpaceInside("after the attribute type");
-        DefaultDeclaration();
+        DefaultDeclaration(element, attribute);
     }
 }
 
@@ -372,18 +383,31 @@ void DocumentTypeReader::Enumeration(bool notations) {
     }
 }
 
-void DocumentTypeReader::DefaultDeclaration() {
+void DocumentTypeReader::DefaultDeclaration(std::string_view element, std::string_view attribute) {
+    bool fixed = false;
+    bool hasDefault = true;
     if (Peek() == '#') {
         const std::size_t start = at_++;
         const std::string_view keyword = Keyword();
-        if (keyword == "REQUIRED" || keyword == "IMPLIED")
-            return;
-        if (keyword != "FIXED")
+        fixed = keyword == "FIXED";
+        hasDefault = fixed;
+        if (keyword != "REQUIRED" && keyword != "IMPLIED" && !fixed)
             Fail(start, "the default " + Quoted(text_.substr(start, at_ - start)) +
                             " is none of #REQUIRED, #IMPLIED and #FIXED");
-        SpaceInside("after #FIXED");
+        if (fixed)
+            SpaceInside("after #FIXED");
     }
-    DefaultValue();
+    std::string value;
+    if (hasDefault)
+        value = DefaultValue();
+    // The first declaration of an attribute counts, with a default value or without.
+    if (!attributesProcessed_ ||
+        !declaredAttributes_.emplace(std::string(element), std::string(attribute)).second ||
+        !hasDefault)
+        return;
+    std::vector<AttributeDefault>& defaults =
+        scan_.attributeDefaults.try_emplace(std::string(element)).first->second;
+    defaults.push_back({std::string(attribute), std::move(value), fixed});
 }
 
 // A quoted attribute value: checked as one in a start tag is (no "<", each "&" a reference to a

@@ -48,11 +48,24 @@ private:
 // A general entity declared in the document type's internal subset.
 struct EntityDeclaration {
     std::string name;
-    // For an internal entity, its literal with character references replaced by the characters
-    // they stand for; references to other entities stay as they are, to be read where it is used.
+    // For an internal entity, its literal with each line break a line feed and character
+    // references replaced by the characters they stand for; references to other entities stay
+    // as they are, to be read where it is used.
     std::string replacement;
     bool external = false; // SYSTEM or PUBLIC: never read
     bool unparsed = false; // NDATA: cannot be referenced in content
+};
+
+// An attribute's default value, from an attribute-list declaration of the internal subset.
+struct AttributeDefault {
+    std::string name;
+    // As a parse gives the value of a CDATA attribute: each reference to an entity replaced by
+    // its replacement text, expanded in turn, and each white-space character there and in the
+    // value a space, while each character reference gives its character as it is.
+    std::string value;
+    bool fixed = false; // #FIXED: the only value the attribute may have
+
+    bool operator==(const AttributeDefault&) const = default;
 };
 
 // A reference to a declared general entity, in content or in an attribute value.
@@ -71,6 +84,10 @@ struct MarkupScan {
     // The internal subset refers to a parameter entity, which is never read: a reference to an
     // entity it does not declare is then kept as written instead of refused.
     bool parameterEntityReferences = false;
+    // The attributes declared with a default value, by element name, in the order declared. An
+    // attribute's first declaration counts, and none after a reference to a parameter entity is
+    // recorded: the entity, never read, may have declared the same attribute first.
+    std::map<std::string, std::vector<AttributeDefault>, std::less<>> attributeDefaults;
     // Where the document type declaration stands, from "<!DOCTYPE" to past its ">".
     std::size_t documentTypeStart = 0;
     std::size_t documentTypeEnd = 0;

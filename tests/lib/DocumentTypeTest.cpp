@@ -2,10 +2,12 @@
 // it, what is broken is refused with its place and reason, and what is sound loads and is
 // written back byte for byte. One table for each kind of declaration.
 
+#include "parse/XmlScan.h"
 #include <treskel/Treskel.h>
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -385,6 +387,35 @@ TEST(DocumentType, WhatStandsBetweenDeclarations) {
          "the document type's internal subset is not closed at line 3, column 1"},
         {"<!DOCTYPE a [\n\n  <!ELEMENT a (b c)>\n]><a/>", "at line 3, column 18"},
     });
+}
+
+TEST(DocumentType, AttributeDefaultsAreRecordedAsTheirValues) {
+    const std::string text = "<!DOCTYPE a [\n"
+                             "<!ENTITY space 'a&#9;b&#13;&#10;c\r\nd'>\n"
+                             "<!ENTITY nested '&space;!&lt;&#38;#60;&#38;#9;'>\n"
+                             "<!ATTLIST a plain CDATA '  x\ty\r\nz\rw  '\n"
+                             "            characters CDATA '&#9;&#10;&#13;&amp;&quot;'\n"
+                             "            nested CDATA \"[&nested;]\"\n"
+                             "            fixed NMTOKEN #FIXED 'f'\n"
+                             "            none CDATA #IMPLIED>\n"
+                             "<!ATTLIST a plain CDATA 'again' none CDATA 'later' more CDATA 'm'>\n"
+                             "<!ATTLIST b x (p|q) 'p'>\n"
+                             "<!ENTITY % pe ''>%pe;\n"
+                             "<!ATTLIST a after CDATA 'after a parameter entity'>\n"
+                             "<!ATTLIST c y CDATA 'after a parameter entity'>\n"
+                             "]><a/>";
+    MarkupScan scan;
+    ASSERT_FALSE(ScanMarkup(text, scan));
+    const std::map<std::string, std::vector<AttributeDefault>, std::less<>> expected = {
+        {"a",
+         {{"plain", "  x y z w  ", false},
+          {"characters", "\t\n\r&\"", false},
+          {"nested", "[a b  c d!<<\t]", false},
+          {"fixed", "f", true},
+          {"more", "m", false}}},
+        {"b", {{"x", "p", false}}},
+    };
+    EXPECT_EQ(scan.attributeDefaults, expected);
 }
 
 } // namespace
