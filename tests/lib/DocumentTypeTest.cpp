@@ -389,6 +389,10 @@ TEST(DocumentType, WhatStandsBetweenDeclarations) {
     });
 }
 
+// White space in a value and in the replacement texts it refers to becomes spaces: CR LF
+// written in an entity value is one line break, written as references two characters. A
+// character reference gives its character as it is, also one an entity's text holds after its
+// own references were replaced (written &#38;#9;).
 TEST(DocumentType, AttributeDefaultsAreRecordedAsTheirValues) {
     const std::string text = "<!DOCTYPE a [\n"
                              "<!ENTITY space 'a&#9;b&#13;&#10;c\r\nd'>\n"
