@@ -14,8 +14,9 @@ namespace treskel::scan {
 namespace {
 
 // The default values of attributes, with the entities they refer to expanded, may together take
-// this many bytes, or ten times the size of the document if that is more.
-constexpr std::size_t kMinDefaultsLimit = 16u << 20;
+// this many bytes, or ten times the size of the document if that is more: attribute values are
+// short, and only entities that expand many times over make them longer than their document.
+constexpr std::size_t kMinDefaultsLimit = 1u << 20;
 
 constexpr std::string_view kAttributeTypes[] = {"CDATA",  "ID",       "IDREF",   "IDREFS",
                                                 "ENTITY", "ENTITIES", "NMTOKEN", "NMTOKENS"};

@@ -264,7 +264,7 @@ TEST(DocumentType, DefaultValues) {
         {Subset("<!NOTATION n SYSTEM 'n'><!ENTITY e SYSTEM 'e' NDATA n><!ATTLIST a x CDATA '&e;'>"),
          "the entity \"&e;\" is unparsed data and cannot be referenced"},
         {Subset(bomb + "<!ATTLIST a x CDATA '&e9;'>"),
-         "default values grow past 16777216 bytes with the entities they refer to expanded"},
+         "default values grow past 1048576 bytes with the entities they refer to expanded"},
         {"<?xml version='1.0' standalone='yes'?>"
          "<!DOCTYPE a [<!ENTITY % p ''>%p;<!ATTLIST a x CDATA '&u;'>]><a/>",
          "the entity reference \"&u;\" is not defined"},
