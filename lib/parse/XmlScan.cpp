@@ -635,10 +635,13 @@ void Scanner::Reference(bool inAttribute) {
     const std::string_view written = text_.substr(start, at_ - start);
     const auto found = known_.entities.find(name);
     if (found == known_.entities.end()) {
-        // After a parameter entity the document type may declare more than it shows: the
-        // reference is kept as written.
-        if (known_.parameterEntityReferences && !standaloneYes_)
+        // With an external subset or after a parameter entity the document type may declare more
+        // than it shows: the reference is kept as written.
+        if ((known_.parameterEntityReferences || known_.externalSubset) && !standaloneYes_) {
+            if (record_)
+                ++record_->keptReferences;
             return;
+        }
         Fail(start, "the entity reference " + Quoted(written) + kUndefinedEntityHelp);
     }
     if (found->second.unparsed)
@@ -740,6 +743,7 @@ void Scanner::DocumentType() {
         if (!spaced)
             Fail(at_, "white space is missing before the external identifier");
         ExternalId(false);
+        record_->externalSubset = true;
         SkipSpace();
     }
     if (Peek() == '[') {

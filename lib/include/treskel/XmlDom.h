@@ -263,6 +263,13 @@ public:
     // The line ends of the text the document was read from: "LF", "CRLF", or "none" when it
     // has no line break. A document built from nothing has "LF", as a save writes it.
     std::string LineEnds() const;
+    // How many references to entities the document does not declare it was read with. A
+    // document whose document type names an external subset, or refers to parameter entities,
+    // may use entities declared there, which are never read: unless it is standalone="yes",
+    // such a reference is kept as written. It reads as written ("a&nbsp;b"), an edit elsewhere
+    // leaves it alone, and a save writes it back; a value written is always escaped, so a
+    // write never makes one. 0 for a document built from nothing.
+    std::size_t KeptEntityReferences() const;
 
     // Records the edits made from now on into a step (edits made outside a step are not
     // recorded, and what they remove is freed at once). Steps do not nest.
