@@ -55,9 +55,9 @@ const EntityDeclaration* ReferencedEntity(const MarkupScan& known, std::string_v
                                           bool standaloneYes) {
     const auto found = known.entities.find(name);
     if (found == known.entities.end()) {
-        // After a parameter entity the document type may declare more than it shows: the
-        // reference is kept as written.
-        if (known.parameterEntityReferences && !standaloneYes)
+        // With an external subset or after a parameter entity the document type may declare
+        // more than it shows: the reference is kept as written.
+        if ((known.parameterEntityReferences || known.externalSubset) && !standaloneYes)
             return nullptr;
         Fail(start, "the entity reference " + Quoted(written) +
                         " is not defined (only &amp; &lt; &gt; &quot; &apos;, character "

@@ -64,7 +64,6 @@ private:
 
     MarkupScan& scan_;
     const bool standaloneYes_;
-    bool externalSubset_ = false;
     std::size_t declarationStart_ = 0;
     const char* declaration_ = "";
     std::set<std::string, std::less<>> parameterEntities_;
@@ -86,7 +85,7 @@ std::size_t DocumentTypeReader::DocumentType() {
         if (!spaced)
             Fail(at_, "white space is missing before the external identifier");
         ExternalId(false);
-        externalSubset_ = true;
+        scan_.externalSubset = true;
         SkipSpace();
     }
     if (Peek() == '[') {
@@ -142,7 +141,7 @@ void DocumentTypeReader::ParameterEntityReference() {
     // entity is declared where it can be seen; a standalone document must declare it there
     // anyway.
     if (!parameterEntities_.contains(name) &&
-        (standaloneYes_ || (!externalSubset_ && !scan_.parameterEntityReferences)))
+        (standaloneYes_ || (!scan_.externalSubset && !scan_.parameterEntityReferences)))
         Fail(start, "the parameter entity " + Quoted(text_.substr(start, at_ - start)) +
                         " is not declared before it is referred to");
     // The entity is never read: attribute lists that follow are not processed, as it may have

@@ -235,6 +235,7 @@ void ParseXml(pugi::xml_document& target, ParsedText& parsed, std::string_view s
 
     MarkupScan& markup = scan.markup;
     result.elements = std::move(markup.elements);
+    result.keptReferences = markup.keptReferences;
     result.documentTypeStart = markup.documentTypeStart;
     result.documentTypeEnd = markup.documentTypeEnd;
     std::string_view text = source;

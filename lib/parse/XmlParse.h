@@ -30,6 +30,8 @@ struct ParsedText {
     std::vector<ElementSpan> elements; // offsets into the source, in document order
     // How the parsed text maps to the source; empty when it is a copy of it.
     std::vector<ExpandedPiece> pieces;
+    // References to entities the document does not declare, kept as written (see MarkupScan).
+    std::size_t keptReferences = 0;
     std::size_t documentTypeStart = 0; // in the source
     std::size_t documentTypeEnd = 0;
     // White-space text that a quick parse dropped and that was put back, with the offset in

@@ -442,8 +442,12 @@ void Scanner::Reference(bool inAttribute) {
     const std::string_view name = EntityNameAt(at_);
     if (PredefinedEntityCharacter(name) != '\0')
         return;
-    if (!ReferencedEntity(known_, name, start, text_.substr(start, at_ - start), standaloneYes_))
+    if (!ReferencedEntity(known_, name, start, text_.substr(start, at_ - start), standaloneYes_)) {
+        // Kept as written: a declaration the document type does not show may cover it.
+        if (record_)
+            ++record_->keptReferences;
         return;
+    }
     if (record_)
         record_->references.push_back({start, at_ - start, inAttribute});
     else

@@ -81,9 +81,14 @@ struct MarkupScan {
     std::vector<EntityReference> references;
     // By name; the first declaration of a name counts.
     std::map<std::string, EntityDeclaration, std::less<>> entities;
-    // The internal subset refers to a parameter entity, which is never read: a reference to an
-    // entity it does not declare is then kept as written instead of refused.
+    // The internal subset refers to a parameter entity, or the document type names an external
+    // subset; neither is ever read, and either may declare entities the document uses. Unless
+    // the document is standalone, a reference to an entity the internal subset does not declare
+    // is then kept as written instead of refused (XML asks such entities to be declared only
+    // of the other documents), and counted.
     bool parameterEntityReferences = false;
+    bool externalSubset = false;
+    std::size_t keptReferences = 0;
     // The attributes declared with a default value, by element name, in the order declared. An
     // attribute's first declaration counts, and none after a reference to a parameter entity is
     // recorded: the entity, never read, may have declared the same attribute first.
