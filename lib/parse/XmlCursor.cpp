@@ -51,13 +51,12 @@ char PredefinedEntityCharacter(std::string_view name) {
 }
 
 const EntityDeclaration* ReferencedEntity(const MarkupScan& known, std::string_view name,
-                                          std::size_t start, std::string_view written,
-                                          bool standaloneYes) {
+                                          std::size_t start, std::string_view written) {
     const auto found = known.entities.find(name);
     if (found == known.entities.end()) {
         // With an external subset or after a parameter entity the document type may declare
         // more than it shows: the reference is kept as written.
-        if ((known.parameterEntityReferences || known.externalSubset) && !standaloneYes)
+        if ((known.parameterEntityReferences || known.externalSubset) && !known.standaloneYes)
             return nullptr;
         Fail(start, "the entity reference " + Quoted(written) +
                         " is not defined (only &amp; &lt; &gt; &quot; &apos;, character "

@@ -57,8 +57,7 @@ inline constexpr std::array<unsigned char, 256> kNameBytes = MakeNameBytes();
 // is not declared otherwise, one that is unparsed data and one that is external (never read).
 // written is the reference as it stands, for the reason.
 const EntityDeclaration* ReferencedEntity(const MarkupScan& known, std::string_view name,
-                                          std::size_t start, std::string_view written,
-                                          bool standaloneYes);
+                                          std::size_t start, std::string_view written);
 
 class Cursor {
 public:

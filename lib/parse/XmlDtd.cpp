@@ -28,8 +28,8 @@ char AttributeValueChar(char c) {
 
 class DocumentTypeReader : private Cursor {
 public:
-    DocumentTypeReader(std::string_view text, std::size_t at, MarkupScan& scan, bool standaloneYes)
-        : Cursor(text, at), scan_(scan), standaloneYes_(standaloneYes),
+    DocumentTypeReader(std::string_view text, std::size_t at, MarkupScan& scan)
+        : Cursor(text, at), scan_(scan),
           defaultsLimit_(std::max(kMinDefaultsLimit, text.size() * 10)) {}
 
     std::size_t DocumentType();
@@ -63,7 +63,6 @@ private:
     std::string_view Keyword();
 
     MarkupScan& scan_;
-    const bool standaloneYes_;
     std::size_t declarationStart_ = 0;
     const char* declaration_ = "";
     std::set<std::string, std::less<>> parameterEntities_;
@@ -141,7 +140,7 @@ void DocumentTypeReader::ParameterEntityReference() {
     // entity is declared where it can be seen; a standalone document must declare it there
     // anyway.
     if (!parameterEntities_.contains(name) &&
-        (standaloneYes_ || (!scan_.externalSubset && !scan_.parameterEntityReferences)))
+        (scan_.standaloneYes || (!scan_.externalSubset && !scan_.parameterEntityReferences)))
         Fail(start, "the parameter entity " + Quoted(text_.substr(start, at_ - start)) +
                         " is not declared before it is referred to");
     // The entity is never read: attribute lists that follow are not processed, as it may have
@@ -441,7 +440,7 @@ std::string DocumentTypeReader::DefaultValue() {
         if (const char predefined = PredefinedEntityCharacter(name))
             value += predefined;
         else if (const treskel::EntityDeclaration* entity =
-                     ReferencedEntity(scan_, name, reference, written, standaloneYes_))
+                     ReferencedEntity(scan_, name, reference, written))
             ExpandInDefault(*entity, reference, written, value);
         else
             value += written;
@@ -500,7 +499,7 @@ void DocumentTypeReader::ExpandInDefault(const treskel::EntityDeclaration& top,
                 continue;
             }
             const treskel::EntityDeclaration* entity =
-                ReferencedEntity(scan_, name, start, innerWritten, standaloneYes_);
+                ReferencedEntity(scan_, name, start, innerWritten);
             if (!entity) {
                 value += innerWritten;
                 continue;
@@ -567,9 +566,8 @@ std::string_view DocumentTypeReader::Keyword() {
 
 } // namespace
 
-std::size_t ReadDocumentType(std::string_view text, std::size_t at, MarkupScan& scan,
-                             bool standaloneYes) {
-    return DocumentTypeReader(text, at, scan, standaloneYes).DocumentType();
+std::size_t ReadDocumentType(std::string_view text, std::size_t at, MarkupScan& scan) {
+    return DocumentTypeReader(text, at, scan).DocumentType();
 }
 
 } // namespace treskel::scan

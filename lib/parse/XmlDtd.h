@@ -15,10 +15,9 @@
 namespace treskel::scan {
 
 // At "<!DOCTYPE" in text: reads the document type declaration, records what it declares and
-// where it stands in scan, and gives the offset past its ">". standaloneYes: the document's XML
-// declaration says standalone="yes", so that every entity it refers to must be declared where
-// it is seen. Throws Problem at the first fault.
-std::size_t ReadDocumentType(std::string_view text, std::size_t at, MarkupScan& scan,
-                             bool standaloneYes);
+// where it stands in scan, and gives the offset past its ">". When scan says the document is
+// standalone, every entity it refers to must be declared where it is seen. Throws Problem at
+// the first fault.
+std::size_t ReadDocumentType(std::string_view text, std::size_t at, MarkupScan& scan);
 
 } // namespace treskel::scan

@@ -76,7 +76,6 @@ private:
     std::vector<std::string_view> attributeNames_; // of the start tag being read
     std::unordered_set<std::string_view> attributeSet_;
     std::string_view spaceValue_; // the xml:space of the start tag being read
-    bool standaloneYes_ = false;
 };
 
 void Scanner::XmlDeclaration() {
@@ -121,7 +120,7 @@ void Scanner::XmlDeclaration() {
     if (std::optional<std::string_view> standalone = pseudoAttribute("standalone")) {
         if (*standalone != "yes" && *standalone != "no")
             Fail(standaloneAt, "standalone must be \"yes\" or \"no\", not " + Quoted(*standalone));
-        standaloneYes_ = *standalone == "yes";
+        record_->standaloneYes = *standalone == "yes";
     }
     SkipSpace();
     if (!LooksAt("?>"))
@@ -161,7 +160,7 @@ void Scanner::Document() {
             if (seenDocumentType)
                 Fail(start, "a second document type");
             seenDocumentType = true;
-            at_ = ReadDocumentType(text_, at_, *record_, standaloneYes_);
+            at_ = ReadDocumentType(text_, at_, *record_);
         } else if (LooksAt("<![CDATA[")) {
             Fail(start, "CDATA section outside the root element");
         } else if (LooksAt("</")) {
@@ -442,7 +441,7 @@ void Scanner::Reference(bool inAttribute) {
     const std::string_view name = EntityNameAt(at_);
     if (PredefinedEntityCharacter(name) != '\0')
         return;
-    if (!ReferencedEntity(known_, name, start, text_.substr(start, at_ - start), standaloneYes_)) {
+    if (!ReferencedEntity(known_, name, start, text_.substr(start, at_ - start))) {
         // Kept as written: a declaration the document type does not show may cover it.
         if (record_)
             ++record_->keptReferences;

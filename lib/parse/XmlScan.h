@@ -89,6 +89,9 @@ struct MarkupScan {
     bool parameterEntityReferences = false;
     bool externalSubset = false;
     std::size_t keptReferences = 0;
+    // The XML declaration says standalone="yes": every entity the document refers to, also from
+    // the text of another entity, must be declared in the internal subset.
+    bool standaloneYes = false;
     // The attributes declared with a default value, by element name, in the order declared. An
     // attribute's first declaration counts, and none after a reference to a parameter entity is
     // recorded: the entity, never read, may have declared the same attribute first.

@@ -215,6 +215,13 @@ TEST(HostileInput, EntitiesDeclaredOutsideTheFileAreKeptAsWritten) {
         {"<!DOCTYPE a [<!ENTITY % pe \"\">%pe;]><a>&undeclared;</a>", 1, true},
         {"<?xml version=\"1.0\" standalone=\"yes\"?><!DOCTYPE a SYSTEM \"a.dtd\"><a>&e;</a>", 0,
          false},
+        // Also from the text of a declared entity, in content and in an attribute value.
+        {"<?xml version=\"1.0\" standalone=\"yes\"?>"
+         "<!DOCTYPE a SYSTEM \"a.dtd\" [<!ENTITY d \"&e;\">]><a>&d;</a>",
+         0, false},
+        {"<?xml version=\"1.0\" standalone=\"yes\"?>"
+         "<!DOCTYPE a SYSTEM \"a.dtd\" [<!ENTITY d \"&e;\">]><a b=\"&d;\"/>",
+         0, false},
         {"<!DOCTYPE a [<!ENTITY d \"D\">]><a>&e;</a>", 0, false},
         {"<a>&nbsp;</a>", 0, false},
     };
