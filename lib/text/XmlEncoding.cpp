@@ -253,6 +253,14 @@ std::string_view DecodeXml(std::string_view bytes, std::string& storage, FileEnc
     std::string shown =
         (marked ? "begins with the byte-order mark of " : "is written in ") + sniffed.name;
     Spelling actual = Classify(sniffed.name);
+    // The mark is not part of the text; a second one is the character U+FEFF before the root
+    // element, which the parse, taking it for the mark, would let pass.
+    auto pastMark = [&](std::string_view text) {
+        if (marked && text.starts_with(kUtf8ByteOrderMark))
+            throw Exception("the byte-order mark is written twice: the second is text before the "
+                            "root element");
+        return text;
+    };
 
     if (actual.family == Family::kUtf16 || actual.family == Family::kUtf32) {
         // The declaration can only be read once the text is converted.
@@ -264,7 +272,7 @@ std::string_view DecodeXml(std::string_view bytes, std::string& storage, FileEnc
             throw Exception("the declaration names the encoding \"" + declared +
                             "\", but the file " + shown);
         found = {sniffed.name, marked};
-        return storage;
+        return pastMark(storage);
     }
 
     std::string declared = DeclaredEncoding(body);
@@ -272,7 +280,7 @@ std::string_view DecodeXml(std::string_view bytes, std::string& storage, FileEnc
     if (declared.empty() || spelled.family == Family::kUtf8) {
         // Parsing checks the bytes, in the same pass as the other raw checks.
         found = {"UTF-8", marked};
-        return body;
+        return pastMark(body);
     }
     if (marked)
         throw Exception("the declaration names the encoding \"" + declared + "\", but the file " +

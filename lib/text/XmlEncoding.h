@@ -29,7 +29,8 @@ struct FileEncoding {
 // converted into storage, and the result views storage. found receives the encoding, for saving the
 // document back the same way. Throws Exception, its message without the file's name, for bytes that
 // are not valid in the encoding (with the line and column where they stand), an unknown or
-// unsupported encoding, or a declaration that contradicts the byte-order mark.
+// unsupported encoding, a declaration that contradicts the byte-order mark, or a byte-order mark
+// written twice (the second would be text before the root element).
 std::string_view DecodeXml(std::string_view bytes, std::string& storage, FileEncoding& found);
 
 // The encoding a save writes: the one the declaration names, or, with no encoding declared,

@@ -255,6 +255,10 @@ TEST(Encoding, BadBytesAndUnusableEncodingsAreLoadErrorsThatKeepTheDocument) {
          "byte-order mark of UTF-16LE"},
         {"UTF-16 declared in single bytes", Declared("UTF-16", "<r/>"),
          "the declaration names the encoding \"UTF-16\", but the file is not written in it"},
+        {"a UTF-8 mark written twice", kByteOrderMark + kByteOrderMark + "<r/>",
+         "the byte-order mark is written twice"},
+        {"a UTF-16 mark written twice", Iconv(kByteOrderMark + kByteOrderMark + "<r/>", "UTF-16LE"),
+         "the byte-order mark is written twice"},
     };
     TempDir dir;
     const std::string fileName = dir.File("bad.xml");
