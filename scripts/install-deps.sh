@@ -6,10 +6,9 @@ packages=(
     cmake g++ make pkg-config
     libpugixml-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    libxml2-utils
+    libxml2-utils python3-lxml
     qt6-base-dev libcli11-dev
     clang libclang-rt-dev
-    libxml2-utils
     fonts-wqy-microhei
 )
 
