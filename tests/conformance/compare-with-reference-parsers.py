@@ -97,9 +97,10 @@ TABLES = {
         (OK, '\ufeff<?xml version="1.0"?><a/>'),
         (OK, '\ufeff<a/>'),
         (OK, '<?xml version="1.1"?><a/>'),
-        (OK, '<?xml version="1.0" encoding="ISO-8859-1"?><a>' .encode() + b"\xe9</a>"),
+        (OK, b'<?xml version="1.0" encoding="ISO-8859-1"?><a>\xe9</a>'),
         (OK, b'<?xml version="1.0" encoding="windows-1252"?><a>\x80</a>'),
-        (OK, b'\xff\xfe' + '<?xml version="1.0" encoding="UTF-16"?><a>\u00e9</a>'.encode("utf-16-le")),
+        (OK, b'\xff\xfe'
+         + '<?xml version="1.0" encoding="UTF-16"?><a>\u00e9</a>'.encode("utf-16-le")),
         (OK, b'\xfe\xff' + '<a>\u00e9</a>'.encode("utf-16-be")),
         (OK, '<?xml-stylesheet href="s.css"?><a/>'),
         (OK, '<?xml version="1.0" encoding="UTF-8"?><?xml-stylesheet?><a/>'),
