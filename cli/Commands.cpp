@@ -7,6 +7,7 @@
 #include <treskel/Treskel.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace treskel::cli {
@@ -156,10 +157,19 @@ void ExecuteSet(TTreskel& document, const Request& request, std::ostream&) {
 
 void ExecuteRm(TTreskel& document, const Request& request, std::ostream&) {
     std::vector<Match> targets;
-    if (request.all)
+    if (request.all) {
         targets = ResolveEvery(document, request.path, kNotResolved);
-    else
-        targets.push_back({Resolve(document, request.path, kNotResolved).path, {}});
+    } else {
+        Resolved target = Resolve(document, request.path, kNotResolved);
+        targets.push_back({std::move(target.path), target.node});
+    }
+    // A default the document type declares and the element does not write reads as a value,
+    // but there is nothing to remove: as for an attribute the element lacks, the path fails.
+    std::erase_if(targets, [](const Match& target) { return target.node.IsDefault(); });
+    if (targets.empty())
+        throw Failure(kNotResolved, "\"" + OneLine(request.path) +
+                                        "\" is not written in the file: it reads as the default "
+                                        "that the document type declares, which cannot be removed");
     // The last match first: removing an element shifts the indexes of the namesakes after it.
     for (auto target = targets.rbegin(); target != targets.rend(); ++target) {
         const XmlNode node = document.FindNode(target->path);

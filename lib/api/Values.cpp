@@ -53,10 +53,11 @@ void TTreskel::WriteValue(const std::string& expanded, const Variant& value) {
         return;
     }
     // An attribute is written through its owner, so that a Null value removes it without
-    // creating it first.
+    // creating it first (and leaves a declared default the owner does not write, which reads
+    // on, as a missing attribute is left); a value makes either written.
     XmlNode owner = Resolve(documentNode, expanded, parsed, steps - 1, walk);
     const std::string name(parsed.steps.back().name);
-    if (walk != Walk::Create && !owner.AttributeNamed(name))
+    if (walk != Walk::Create && !owner.AttributeOrDefault(name))
         throw LookupError(expanded, "Node 不存在.");
     owner.SetAttribute(name, value);
 }

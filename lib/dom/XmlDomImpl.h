@@ -72,6 +72,12 @@ struct XmlDocument::Impl {
     std::uint64_t loads = 0;
 
     bool IsAside(pugi::xml_node node) const { return node.internal_object() == aside; }
+
+    // The default the internal subset of the loaded text declares for element's attribute
+    // name, while the document type that declares it stands in the document; none without.
+    pugi::xml_attribute DeclaredDefault(pugi::xml_node element, std::string_view name) const;
+    // Whether attribute, of element, is such a default (from the loaded text, stood or not).
+    bool IsDeclaredDefault(pugi::xml_node element, pugi::xml_attribute attribute) const;
     // The last child of parent that is in the tree (under the document node, the one before
     // what is put aside), or none.
     pugi::xml_node LastChildOf(pugi::xml_node parent) const;

@@ -338,6 +338,46 @@ XmlNode XmlNode::AttributeNamed(std::string_view name) const {
     return {};
 }
 
+XmlNode XmlNode::AttributeOrDefault(std::string_view name) const {
+    if (XmlNode written = AttributeNamed(name))
+        return written;
+    if (Kind() != kElementNode)
+        return {};
+    const pugi::xml_attribute declared = document_->impl_->DeclaredDefault(Tree(node_), name);
+    return declared ? XmlNode(document_, node_, declared.internal_object()) : XmlNode();
+}
+
+bool XmlNode::IsDefault() const {
+    return attribute_ &&
+           document_->impl_->IsDeclaredDefault(Tree(node_), pugi::xml_attribute(attribute_));
+}
+
+pugi::xml_attribute XmlDocument::Impl::DeclaredDefault(pugi::xml_node element,
+                                                       std::string_view name) const {
+    const ParsedText& parsed = source.Parsed();
+    if (!parsed.attributeDefaults)
+        return {};
+    // The document type stands before the root element. A copy of one pasted in its place
+    // does not bring the defaults back: its value is not where the parse left it.
+    for (pugi::xml_node child = tree.first_child();
+         child && !IsAside(child) && child.type() != pugi::node_element;
+         child = child.next_sibling()) {
+        if (child.type() == pugi::node_doctype) {
+            return child.value() == parsed.documentType
+                       ? parsed.attributeDefaults->Find(element.name(), name)
+                       : pugi::xml_attribute();
+        }
+    }
+    return {};
+}
+
+bool XmlDocument::Impl::IsDeclaredDefault(pugi::xml_node element,
+                                          pugi::xml_attribute attribute) const {
+    const ParsedText& parsed = source.Parsed();
+    return parsed.attributeDefaults &&
+           parsed.attributeDefaults->Find(element.name(), attribute.name()) == attribute;
+}
+
 bool XmlNode::IsTextElement() const {
     return Kind() == kElementNode && HoldsTextOnly(Tree(node_));
 }
@@ -397,6 +437,12 @@ void XmlNode::SetValue(const Variant& value) {
         xmlchars::RequireXmlText(text, "The value of attribute \"" + Name() + "\"");
         pugi::xml_attribute attribute(attribute_);
         xmlns::RequireAttributeValue(attribute.name(), text);
+        // A default its element does not write becomes written, whatever the value; the
+        // handle then refers to the written attribute.
+        if (IsDefault()) {
+            *this = AddAttribute(attribute.name(), text);
+            return;
+        }
         if (text != attribute.value())
             document_->impl_->SetAttribute(Tree(node_), attribute.name(), text, {});
         return;
@@ -588,6 +634,10 @@ void XmlNode::RemoveChildren() {
 void XmlNode::Remove() {
     RequireNode("remove a node");
     if (attribute_) {
+        // A default its element does not write is not there to remove, as an attribute the
+        // element lacks: nothing changes, and it still reads as declared.
+        if (IsDefault())
+            return;
         xmlns::RequireRemovable(Tree(node_), pugi::xml_attribute(attribute_).name());
         document_->impl_->RemoveAttribute(Tree(node_), pugi::xml_attribute(attribute_));
     } else {

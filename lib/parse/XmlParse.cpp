@@ -238,6 +238,8 @@ void ParseXml(pugi::xml_document& target, ParsedText& parsed, std::string_view s
     result.keptReferences = markup.keptReferences;
     result.documentTypeStart = markup.documentTypeStart;
     result.documentTypeEnd = markup.documentTypeEnd;
+    if (!markup.attributeDefaults.empty())
+        result.attributeDefaults = std::make_unique<DeclaredDefaults>(markup.attributeDefaults);
     std::string_view text = source;
     if (!markup.references.empty()) {
         if (auto problem = ExpandEntities(source, markup, result.expanded, result.pieces))
@@ -264,8 +266,38 @@ void ParseXml(pugi::xml_document& target, ParsedText& parsed, std::string_view s
         parse(kExactFlags);
         DropLayout(tree, result);
     }
+    for (pugi::xml_node child = tree.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_doctype)
+            result.documentType = child.value();
+    }
     target = std::move(tree);
     parsed = std::move(result);
+}
+
+DeclaredDefaults::DeclaredDefaults(
+    const std::map<std::string, std::vector<AttributeDefault>, std::less<>>& declared) {
+    for (const auto& [element, defaults] : declared) {
+        std::vector<pugi::xml_attribute>& attributes = byElement_[element];
+        for (const AttributeDefault& declaration : defaults) {
+            pugi::xml_node holder = tree_.append_child(pugi::node_element);
+            holder.set_name(element.c_str());
+            pugi::xml_attribute attribute = holder.append_attribute(declaration.name.c_str());
+            attribute.set_value(declaration.value.c_str());
+            attributes.push_back(attribute);
+        }
+    }
+}
+
+pugi::xml_attribute DeclaredDefaults::Find(std::string_view element,
+                                           std::string_view attribute) const {
+    const auto found = byElement_.find(element);
+    if (found == byElement_.end())
+        return {};
+    for (const pugi::xml_attribute& declared : found->second) {
+        if (attribute == declared.name())
+            return declared;
+    }
+    return {};
 }
 
 std::optional<std::size_t> ParsedText::Offset(pugi::xml_node node) const {

@@ -9,6 +9,7 @@
 #include <pugixml.hpp>
 
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,25 @@
 #include <vector>
 
 namespace treskel {
+
+// The attribute defaults an internal subset declares (see MarkupScan), each the one attribute of
+// an element of a tree of their own, which no save and no path reaches: a handle to one reads
+// as the attribute would if its element wrote it, and has no next attribute.
+class DeclaredDefaults {
+public:
+    explicit DeclaredDefaults(
+        const std::map<std::string, std::vector<AttributeDefault>, std::less<>>& declared);
+    DeclaredDefaults(const DeclaredDefaults&) = delete;
+    DeclaredDefaults& operator=(const DeclaredDefaults&) = delete;
+
+    // The default of the attribute of that name on elements of that name (with its prefix, as
+    // declared), or none.
+    pugi::xml_attribute Find(std::string_view element, std::string_view attribute) const;
+
+private:
+    pugi::xml_document tree_;
+    std::map<std::string, std::vector<pugi::xml_attribute>, std::less<>> byElement_;
+};
 
 // What a parse leaves beside the tree: the text the tree's names and values point into, and
 // where the elements stand in the source text the parse was given.
@@ -34,6 +54,11 @@ struct ParsedText {
     std::size_t keptReferences = 0;
     std::size_t documentTypeStart = 0; // in the source
     std::size_t documentTypeEnd = 0;
+    // The attribute defaults of the internal subset, null when it declares none, and the value
+    // of the document type node the parse made, where the parse left it: the defaults hold while
+    // that node stands in the document.
+    std::unique_ptr<const DeclaredDefaults> attributeDefaults;
+    const char* documentType = nullptr;
     // White-space text that a quick parse dropped and that was put back, with the offset in
     // the parsed text where it stood.
     std::unordered_map<const void*, std::size_t> restored;

@@ -27,11 +27,12 @@ bool PassesOnContent(const XmlNode& candidate, const Predicate& predicate) {
 }
 
 // Whether a child of the step's name passes a predicate: the attribute test, the usual one,
-// inline, as it runs for every namesake a predicate looks at.
+// inline, as it runs for every namesake a predicate looks at. An attribute the candidate does
+// not write reads as its declared default, if any.
 inline bool Passes(const XmlNode& candidate, const Predicate& predicate) {
     if (predicate.on != Predicate::On::Attribute)
         return PassesOnContent(candidate, predicate);
-    const XmlNode attribute = candidate.AttributeNamed(predicate.name);
+    const XmlNode attribute = candidate.AttributeOrDefault(predicate.name);
     return attribute && attribute.TextIs(predicate.value);
 }
 
@@ -154,13 +155,15 @@ XmlNode StepUp(const XmlNode& current) {
     return current.Kind() == kAttributeNode ? current.OwnerElement() : current.Parent();
 }
 
-// One step from current: the node it reaches, or none; create appends what is missing.
+// One step from current: the node it reaches, or none; create appends what is missing. An
+// attribute step reaches a declared default the element does not write, as a read sees it;
+// writing the default makes it written.
 XmlNode Step(XmlNode& current, const PathStep& step, bool create) {
     switch (step.kind) {
     case PathStep::Kind::Parent:
         return StepUp(current);
     case PathStep::Kind::Attribute: {
-        XmlNode attribute = current.AttributeNamed(step.name);
+        XmlNode attribute = current.AttributeOrDefault(step.name);
         if (!attribute && create)
             attribute = current.CreateAttribute(std::string(step.name));
         return attribute;

@@ -138,6 +138,30 @@ TEST(EditCommands, APredicateCreatesOnceAndFindsAfterwards) {
               "<r>\n  <item id=\"1\"/>\n  <item id=\"7\" v=\"2\" />\n</r>\n");
 }
 
+// An attribute default of the internal subset reads where the element does not write it, and
+// goes into the file only once set; rm finds nothing written to remove.
+TEST(EditCommands, DeclaredDefaultsReadAndAreWrittenOnceSet) {
+    TempDir dir;
+    const std::string text =
+        "<!DOCTYPE r [<!ATTLIST img alt CDATA \"none\">]>\n<r><img/><img alt=\"x\"/></r>\n";
+    WriteFile(dir.File("f.xml"), text);
+    ToolResult read = RunTool(dir.Path(), {"get", "f.xml", "/r/img[0]/@alt", "/r/img[1]/@alt",
+                                           "/r/img[@alt='none']/../img[1]/@alt"});
+    EXPECT_EQ(read.status, 0) << read.err;
+    EXPECT_EQ(read.out, "none\nx\nx\n");
+    EXPECT_EQ(RunTool(dir.Path(), {"ls", "f.xml", "/r/img[0]"}).out, "");
+
+    ToolResult removed = RunTool(dir.Path(), {"rm", "f.xml", "/r/img[0]/@alt"});
+    EXPECT_EQ(removed.status, 1);
+    EXPECT_NE(removed.err.find("is not written in the file"), std::string::npos) << removed.err;
+    EXPECT_EQ(ReadFile(dir.File("f.xml")), text);
+
+    ToolResult set = RunTool(dir.Path(), {"set", "--no-create", "f.xml", "/r/img[0]/@alt", "y"});
+    ASSERT_EQ(set.status, 0) << set.err;
+    EXPECT_EQ(ReadFile(dir.File("f.xml")), "<!DOCTYPE r [<!ATTLIST img alt CDATA \"none\">]>\n"
+                                           "<r><img alt=\"y\"/><img alt=\"x\"/></r>\n");
+}
+
 TEST(EditCommands, OutputOptionLeavesTheFileAndWritesTheResultThere) {
     FamilyDir dir;
     ToolResult toFile = dir.Run({"set", "family.xml", "/Family/Father", "Bo", "-o", "out.xml"});

@@ -13,7 +13,10 @@
 //                  reads as the value) or .='value' (the element itself reads as the value);
 //                  the value stands in ' or " and holds neither
 //   Name[pred][n]  the n-th (from 0) child of that name for which the predicates hold
-//   @name          the attribute of that name (an index after it is allowed and ignored)
+//   @name          the attribute of that name (an index after it is allowed and ignored);
+//                  where the element does not write it, the default that the internal subset
+//                  of the document type declares for it (XmlDom.h, AttributeOrDefault), which
+//                  reads, and passes predicates, as if written; a write makes it written
 //   ..             the parent (an attribute's owner)
 // "Reads as" means what GetValue gives. A reference to an entity that the document's external
 // subset may declare, which is never read, reads as written: "a&nbsp;b" (XmlDom.h,
@@ -68,7 +71,8 @@ struct TTreskelItem {
     XmlNode node;
 };
 // The items under node: its attributes, then its element, instruction and document children;
-// none under an attribute or no node. [never throws]
+// none under an attribute or no node. Only what the document writes: never a declared default
+// (paths reach those). [never throws]
 std::vector<TTreskelItem> ItemsUnder(const XmlNode& node);
 
 // Gives target every attribute of source.
@@ -136,15 +140,16 @@ public:
     bool IsValueNode(const std::string& path);
     // Whether the node has element, instruction or document children. [quiet: false]
     bool HasSubNodes(const std::string& path);
-    // Whether the node has attributes. [switched: false]
+    // Whether the node has attributes that the document writes. [switched: false]
     bool HasAttributes(const std::string& path);
     // Whether node is an attribute or an element whose content is text (text and CDATA
     // sections, nothing else); false for none. [never throws]
     bool NodeHasValue(const XmlNode& node) const;
     // The value's text, Null for empty text; "" for a node without a value. [switched: ""]
     Variant GetValue(const std::string& path);
-    // Writes the value to the node, creating; Null removes an attribute; a CDATA section stays
-    // one; an element with element children, comments or instructions is refused. [switched]
+    // Writes the value to the node, creating; Null removes an attribute (and leaves a declared
+    // default that is not written, as it leaves a missing one); a CDATA section stays one; an
+    // element with element children, comments or instructions is refused. [switched]
     void SetValue(const std::string& path, const Variant& value);
     // GetValue as text: Null gives "". [switched: ""]
     std::string GetValueStr(const std::string& path);
@@ -186,7 +191,8 @@ public:
     // after any change of the document, a new list. A list stays usable until ClearNodeLists,
     // Clear, a load or the destructor, also while a walk over it edits the document (its items
     // then answer for the document as it is now, and an item that is gone gives none).
-    // Creates nothing. [switched: an empty list, which stays cached]
+    // Creates nothing, and lists only what the document writes: no declared default.
+    // [switched: an empty list, which stays cached]
     TTreskelNodeList* GetNodeList(const std::string& path);
 
     const std::string& CurrentPath() const { return FCurrentPath; }

@@ -79,11 +79,25 @@ public:
     // How many earlier siblings bear this node's DOM name.
     std::size_t IndexAmongNamesakes() const;
 
-    // Attributes of an element (and the pseudo-attributes of the XML declaration).
+    // Attributes of an element (and the pseudo-attributes of the XML declaration), as the
+    // document writes them: never a default its document type declares.
     XmlNode FirstAttribute() const;
     XmlNode NextAttribute() const;
     std::size_t AttributeCount() const;
     XmlNode AttributeNamed(std::string_view name) const;
+    // The attribute of that name, or, where the element does not write it, the default that
+    // the internal subset of the document type of a loaded document declares for that element
+    // name (prefix included, as declared; #FIXED alike; the first declaration counts; none
+    // after a reference to a parameter entity, nor from an external subset, which is never
+    // read), while that document type stands in the document; none otherwise.
+    // A default is an attribute handle that reads the declared value and has no next
+    // attribute; a save never writes it. SetValue on it adds the attribute after the others,
+    // as written from then on, and the handle then refers to that one (another handle to the
+    // default still reads the declared value: look it up again); Remove leaves it, as there is
+    // nothing written to remove.
+    XmlNode AttributeOrDefault(std::string_view name) const;
+    // Whether this is such a default, not written by its element.
+    bool IsDefault() const;
 
     // An element whose children are text and CDATA sections only, one at least: its text is
     // theirs, joined, as a reader of the document sees it.
@@ -120,7 +134,8 @@ public:
     // are removed. Other elements are refused, with a message naming what is in the way:
     // element children, comments, processing instructions, or mixed content (text beside
     // them). An attribute that declares a namespace takes only a value it may bind. Writing the
-    // text a node already has changes nothing. The document node ignores it.
+    // text a node already has changes nothing, but for a default its element does not write
+    // (AttributeOrDefault), which becomes written. The document node ignores it.
     // A node or attribute of a loaded document given back the value it was loaded with is
     // written again as it was read (its references, quotes and CDATA sections as they stood),
     // as though the changes of that value had been undone; undoing that change marks it as
@@ -155,7 +170,7 @@ public:
     void RemoveChildren();
     // Removes the node from its parent, with everything below it, or an attribute from its
     // element (a namespace declaration only under the rules above); the document node is
-    // refused.
+    // refused, and a default its element does not write stays (AttributeOrDefault).
     void Remove();
 
     // The node as XML text: as a save writes it, so a node of a loaded document that no edit
