@@ -54,8 +54,8 @@ const EntityDeclaration* ReferencedEntity(const MarkupScan& known, std::string_v
                                           std::size_t start, std::string_view written) {
     const auto found = known.entities.find(name);
     if (found == known.entities.end()) {
-        // With an external subset or after a parameter entity the document type may declare
-        // more than it shows: the reference is kept as written.
+        // With an external subset or after a parameter entity XML asks the entity to be
+        // declared only of a reader that reads them all: the reference is kept as written.
         if ((known.parameterEntityReferences || known.externalSubset) && !known.standaloneYes)
             return nullptr;
         Fail(start, "the entity reference " + Quoted(written) +

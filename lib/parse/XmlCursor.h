@@ -51,9 +51,9 @@ inline constexpr std::array<unsigned char, 256> kNameBytes = MakeNameBytes();
 
 // The declaration a reference to a general entity that is not predefined names, when the text
 // it stands in is to be read with it expanded. nullptr when the document does not declare it
-// and may keep it as written: when the document type names an external subset or refers to a
-// parameter entity, neither ever read and either may have declared it, unless the document is
-// standalone. Fails, at start, for an entity that
+// and may keep it as written: when the document type names an external subset (never read) or
+// refers to a parameter entity, unless the document is standalone (see MarkupScan). Fails, at
+// start, for an entity that
 // is not declared otherwise, one that is unparsed data and one that is external (never read).
 // written is the reference as it stands, for the reason.
 const EntityDeclaration* ReferencedEntity(const MarkupScan& known, std::string_view name,

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -15,7 +16,8 @@ namespace {
 
 // The default values of attributes, with the entities they refer to expanded, may together take
 // this many bytes, or ten times the size of the document if that is more: attribute values are
-// short, and only entities that expand many times over make them longer than their document.
+// short, and only entities that expand many times over make them longer than their document. The
+// replacement texts of parameter entities read where they are referred to are held to the same.
 constexpr std::size_t kMinDefaultsLimit = 1u << 20;
 
 constexpr std::string_view kAttributeTypes[] = {"CDATA",  "ID",       "IDREF",   "IDREFS",
@@ -29,14 +31,30 @@ char AttributeValueChar(char c) {
 class DocumentTypeReader : private Cursor {
 public:
     DocumentTypeReader(std::string_view text, std::size_t at, MarkupScan& scan)
-        : Cursor(text, at), scan_(scan),
-          defaultsLimit_(std::max(kMinDefaultsLimit, text.size() * 10)) {}
+        : Cursor(text, at), scan_(scan), limit_(std::max(kMinDefaultsLimit, text.size() * 10)) {}
 
     std::size_t DocumentType();
 
 private:
+    struct ParameterEntity {
+        std::string replacement; // for an internal one
+        bool external = false;   // never read
+        bool open = false;       // its replacement text is being read
+    };
+    // A parameter entity whose replacement text is being read in place of its reference: the
+    // text and place to go back to, and the reference as written there.
+    struct Inclusion {
+        std::string_view text;
+        std::size_t at;
+        std::size_t reference;
+        std::string_view written;
+        ParameterEntity* entity;
+    };
+
     void InternalSubset();
+    void Declarations();
     void ParameterEntityReference();
+    void EndInclusion();
     void EntityDeclaration();
     void ElementDeclaration();
     void MixedContent();
@@ -65,13 +83,18 @@ private:
     MarkupScan& scan_;
     std::size_t declarationStart_ = 0;
     const char* declaration_ = "";
-    std::set<std::string, std::less<>> parameterEntities_;
+    std::map<std::string, ParameterEntity, std::less<>> parameterEntities_;
+    // The parameter entities being read, the outermost first; text_ is the innermost's
+    // replacement text, or the document's when there is none.
+    std::vector<Inclusion> inclusions_;
+    std::size_t includedSize_ = 0;
     // Every attribute declared so far, by element and attribute name, with a default or not.
     std::set<std::pair<std::string, std::string>> declaredAttributes_;
-    // Attribute-list declarations are processed until a parameter entity is referred to.
+    // Attribute-list declarations are processed until a parameter entity that is not read is
+    // referred to.
     bool attributesProcessed_ = true;
     std::size_t defaultsSize_ = 0;
-    const std::size_t defaultsLimit_;
+    const std::size_t limit_;
 };
 
 std::size_t DocumentTypeReader::DocumentType() {
@@ -101,13 +124,32 @@ std::size_t DocumentTypeReader::DocumentType() {
     return at_;
 }
 
+// A fault in the replacement text of a parameter entity is given at the reference to it that
+// stands in the document, with the entities it was read through named.
 void DocumentTypeReader::InternalSubset() {
+    try {
+        Declarations();
+    } catch (Problem& problem) {
+        if (inclusions_.empty())
+            throw;
+        std::string reason;
+        for (const Inclusion& inclusion : inclusions_)
+            reason += "in the parameter entity " + Quoted(inclusion.written) + ": ";
+        Fail(inclusions_.front().reference, reason + problem.reason);
+    }
+}
+
+void DocumentTypeReader::Declarations() {
     for (;;) {
         SkipSpace();
+        if (AtEnd() && !inclusions_.empty()) {
+            EndInclusion();
+            continue;
+        }
         if (AtEnd())
             Fail(at_, "the document type's internal subset is not closed");
         declarationStart_ = at_;
-        if (Peek() == ']')
+        if (Peek() == ']' && inclusions_.empty())
             return;
         if (Peek() == '%')
             ParameterEntityReference();
@@ -136,17 +178,43 @@ void DocumentTypeReader::ParameterEntityReference() {
     const std::size_t start = at_++;
     const std::string_view name = Name("the parameter-entity reference");
     Expect(';', "\";\" to end the parameter-entity reference");
+    const std::string_view written = text_.substr(start, at_ - start);
     // Until a parameter entity is referred to, and without an external subset, every parameter
     // entity is declared where it can be seen; a standalone document must declare it there
     // anyway.
-    if (!parameterEntities_.contains(name) &&
+    const auto found = parameterEntities_.find(name);
+    if (found == parameterEntities_.end() &&
         (scan_.standaloneYes || (!scan_.externalSubset && !scan_.parameterEntityReferences)))
-        Fail(start, "the parameter entity " + Quoted(text_.substr(start, at_ - start)) +
+        Fail(start, "the parameter entity " + Quoted(written) +
                         " is not declared before it is referred to");
-    // The entity is never read: attribute lists that follow are not processed, as it may have
-    // declared the same attributes first.
     scan_.parameterEntityReferences = true;
-    attributesProcessed_ = false;
+    if (found == parameterEntities_.end() || found->second.external) {
+        // Never read: attribute lists that follow are not processed, as it may have declared the
+        // same attributes first.
+        attributesProcessed_ = false;
+        return;
+    }
+    // An internal one is read in place of the reference, as declarations, up to the end of its
+    // replacement text.
+    ParameterEntity& entity = found->second;
+    if (entity.open)
+        Fail(start, "the parameter entity " + Quoted(written) + " refers to itself");
+    includedSize_ += entity.replacement.size();
+    if (includedSize_ > limit_)
+        Fail(start, "parameter entities grow past " + std::to_string(limit_) +
+                        " bytes with the ones they refer to read");
+    entity.open = true;
+    inclusions_.push_back({text_, at_, start, written, &entity});
+    text_ = entity.replacement;
+    at_ = 0;
+}
+
+void DocumentTypeReader::EndInclusion() {
+    const Inclusion& inclusion = inclusions_.back();
+    inclusion.entity->open = false;
+    text_ = inclusion.text;
+    at_ = inclusion.at;
+    inclusions_.pop_back();
 }
 
 void DocumentTypeReader::EntityDeclaration() {
@@ -166,9 +234,10 @@ void DocumentTypeReader::EntityDeclaration() {
         const std::size_t literalStart = at_ + 1;
         const std::string_view literal = QuotedLiteral("the entity value");
         const std::size_t literalEnd = literalStart + literal.size();
-        // The replacement text: line breaks become line feeds, as a parse reads them, and
-        // character references their characters now; references to entities are kept, to be
-        // read where the entity is used.
+        // The replacement text: line breaks become line feeds, as a parse reads them (in a
+        // replacement text read as declarations they are already), and character references
+        // their characters now; references to entities are kept, to be read where the entity
+        // is used.
         std::string& replacement = entity.replacement;
         replacement.reserve(literal.size());
         for (std::size_t i = literalStart; i < literalEnd;) {
@@ -176,7 +245,7 @@ void DocumentTypeReader::EntityDeclaration() {
             if (c == '%')
                 Fail(i, "a parameter-entity reference cannot stand in an entity value of the "
                         "internal subset");
-            if (c == '\r') {
+            if (c == '\r' && inclusions_.empty()) {
                 replacement += '\n';
                 i += i + 1 < literalEnd && text_[i + 1] == '\n' ? 2 : 1;
             } else if (c != '&') {
@@ -210,7 +279,9 @@ void DocumentTypeReader::EntityDeclaration() {
     }
     EndDeclaration();
     if (parameter)
-        parameterEntities_.insert(std::move(entity.name));
+        parameterEntities_.try_emplace(
+            std::move(entity.name),
+            ParameterEntity{std::move(entity.replacement), entity.external});
     else
         scan_.entities.try_emplace(entity.name, std::move(entity));
 }
@@ -425,9 +496,9 @@ std::string DocumentTypeReader::DefaultValue() {
         if (c == '<')
             Fail(at_, "\"<\" cannot stand in an attribute value (write &lt;)");
         if (c != '&') {
-            // A line break, also CR LF, is one space.
+            // A line break, also CR LF written in the document, is one space.
             value += AttributeValueChar(c);
-            at_ += c == '\r' && Peek(1) == '\n' ? 2 : 1;
+            at_ += c == '\r' && Peek(1) == '\n' && inclusions_.empty() ? 2 : 1;
             continue;
         }
         if (Peek(1) == '#') {
@@ -479,8 +550,8 @@ void DocumentTypeReader::ExpandInDefault(const treskel::EntityDeclaration& top,
                            text.begin() + static_cast<std::ptrdiff_t>(stop),
                            std::back_inserter(value), AttributeValueChar);
             frame.at = stop;
-            if (defaultsSize_ + value.size() > defaultsLimit_)
-                Fail(0, "default values grow past " + std::to_string(defaultsLimit_) +
+            if (defaultsSize_ + value.size() > limit_)
+                Fail(0, "default values grow past " + std::to_string(limit_) +
                             " bytes with the entities they refer to expanded");
             if (stop == text.size())
                 continue;

@@ -4,8 +4,9 @@
 // declaration of its internal subset is checked against the grammar XML gives for markup
 // declarations (element types, attribute lists, entities, notations), with what may stand
 // between them (white space, comments, processing instructions, references to parameter
-// entities), and what a later reading needs is recorded in the scan: the general entities,
-// whether parameter entities are referred to, the default values of attributes.
+// entities, an internal one's replacement text read in its place as declarations), and what a
+// later reading needs is recorded in the scan: the general entities, whether parameter entities
+// are referred to, the default values of attributes.
 
 #include "parse/XmlScan.h"
 

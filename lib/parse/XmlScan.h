@@ -82,10 +82,11 @@ struct MarkupScan {
     // By name; the first declaration of a name counts.
     std::map<std::string, EntityDeclaration, std::less<>> entities;
     // The internal subset refers to a parameter entity, or the document type names an external
-    // subset; neither is ever read, and either may declare entities the document uses. Unless
-    // the document is standalone, a reference to an entity the internal subset does not declare
-    // is then kept as written instead of refused (XML asks such entities to be declared only
-    // of the other documents), and counted.
+    // subset. An external subset or parameter entity is never read, and may declare entities the
+    // document uses; XML asks entities to be declared only of documents that refer to no
+    // parameter entity, also an internal one, whose declarations are read. Unless the document
+    // is standalone, a reference to an entity the internal subset does not declare is then kept
+    // as written instead of refused, and counted.
     bool parameterEntityReferences = false;
     bool externalSubset = false;
     std::size_t keptReferences = 0;
@@ -93,8 +94,9 @@ struct MarkupScan {
     // the text of another entity, must be declared in the internal subset.
     bool standaloneYes = false;
     // The attributes declared with a default value, by element name, in the order declared. An
-    // attribute's first declaration counts, and none after a reference to a parameter entity is
-    // recorded: the entity, never read, may have declared the same attribute first.
+    // attribute's first declaration counts, also one a parameter entity's text holds, and none
+    // after a reference to a parameter entity that is not read (an external one, or one not
+    // declared) is recorded: the entity may have declared the same attribute first.
     std::map<std::string, std::vector<AttributeDefault>, std::less<>> attributeDefaults;
     // Where the document type declaration stands, from "<!DOCTYPE" to past its ">".
     std::size_t documentTypeStart = 0;

@@ -54,11 +54,20 @@ UNREAD_EXTERNAL_SUBSET = (
     "XML leaves that to validation: we keep the reference as written, libxml2 lets it pass "
     "in content, in attribute values and in entities used there, not in an entity used in "
     "content")
+UNDECLARED_AFTER_PARAMETER_ENTITY = (
+    "after a reference to a parameter entity, also an internal one that is read, XML leaves an "
+    "undeclared entity to validation: we keep it as written wherever it stands, libxml2 "
+    "refuses it in a default value or an entity value that a parameter entity's text holds, "
+    "and in the text of an entity used in content")
 # And where libxml2 lets through what XML's grammar refuses (we follow the grammar).
 LAX_VERSION = "libxml2 takes any version that starts with \"1.\"; XML wants digits after it"
 LAX_STANDALONE_SPACE = (
     "libxml2 reads standalone without the white space XML requires before it")
 LAX_DOCTYPE_SPACE = "libxml2 reads the name without the white space XML requires after <!DOCTYPE"
+LAX_PARAMETER_ENTITY_IN_DECLARATION = (
+    "libxml2 reads a parameter-entity reference inside a declaration that the text of an "
+    "internal parameter entity holds; XML allows none inside the declarations of the internal "
+    "subset, only in external ones")
 
 DECLARATION = "XML declaration"
 NAMES = "names and characters"
@@ -370,6 +379,8 @@ TABLES = {
          UNREAD_EXTERNAL_SUBSET),
         (BAD, doctype('<!ENTITY % p SYSTEM "p.ent"><!ENTITY e "&undeclared;">%p;', '<a>&e;</a>'),
          UNREAD_EXTERNAL_SUBSET),
+        (BAD, doctype('<!ENTITY % p "<!ELEMENT a ANY>">%p;<!ENTITY e "&undeclared;">',
+                      '<a>&e;</a>'), UNDECLARED_AFTER_PARAMETER_ENTITY),
         # Known differences: an undeclared entity after a reference to an external parameter
         # entity, which may declare it.
         (BAD, doctype('<!ENTITY % p SYSTEM "p.ent">%p;', '<a>&undeclared;</a>'),
@@ -539,6 +550,33 @@ TABLES = {
         (OK, doctype('<!ENTITY % p "<!ELEMENT a ANY>">%p;%q;')),
         (OK, doctype('<!ENTITY % p "<!ELEMENT a ANY>">%p;<!ATTLIST a b CDATA "&undeclared;">')),
         (OK, '<?xml version="1.0" standalone="yes"?><!DOCTYPE a SYSTEM "a.dtd"><a/>'),
+        # An internal parameter entity is read where it is referred to: its declarations count.
+        (OK, doctype('<!ENTITY % p "<!ATTLIST a b CDATA \'x&#38;#60;\'>">%p;', '<a b="y"/>')),
+        (OK, doctype('<!ENTITY % p "<!ENTITY e \'<b/>\'>">%p;', '<a>&e;&e;</a>')),
+        (OK, doctype('<!ENTITY % p "<!ENTITY e \'<b>\'>"><!ENTITY e "x">%p;', '<a>&e;</a>')),
+        (OK, doctype('<!ENTITY % p "<!NOTATION n SYSTEM \'n\'>">%p;'
+                     '<!ENTITY e SYSTEM "e" NDATA n><!ATTLIST a b ENTITY "e">')),
+        (OK, doctype('<!ENTITY % p "<?pi x?> <!-- c -->\n<!ELEMENT a ANY>">%p;')),
+        (OK, doctype('<!ENTITY % p "&#37;q;"><!ENTITY % q "<!ENTITY e \'x\'>">%p;',
+                     '<a>&e;</a>')),
+        (OK, doctype('<!ENTITY % p "<!ENTITY &#37; q \'<!ENTITY e &#34;x&#34;>\'>">%p;%q;',
+                     '<a>&e;</a>')),
+        (OK, doctype('<!ENTITY % p "&#37;q;">%p;<!ENTITY % q "<!ELEMENT a ANY>">')),
+        (OK, doctype('<!ENTITY % x SYSTEM "x.ent"><!ENTITY % p "&#37;x;">%p;',
+                     '<a>&undeclared;</a>')),
+        (OK, doctype('<!ENTITY % p "<!ENTITY e \'x\'>">%p;', '<a>&e;</a>',
+                     '<?xml version="1.0" standalone="yes"?>')),
+        # Known differences: libxml2 reads a reference inside a declaration of an internal
+        # parameter entity's text.
+        (OK, doctype('<!ENTITY % q "ANY"><!ENTITY % p "<!ELEMENT a &#37;q;>">%p;'),
+         LAX_PARAMETER_ENTITY_IN_DECLARATION),
+        (OK, doctype('<!ENTITY % q "x"><!ENTITY % p "<!ENTITY e \'&#37;q;\'>">%p;'),
+         LAX_PARAMETER_ENTITY_IN_DECLARATION),
+        # Known differences: an undeclared entity in a declaration of a parameter entity's text.
+        (BAD, doctype('<!ENTITY % p "<!ATTLIST a b CDATA \'&undeclared;\'>">%p;'),
+         UNDECLARED_AFTER_PARAMETER_ENTITY),
+        (BAD, doctype('<!ENTITY % p "<!ENTITY e \'&undeclared;\'>">%p;'),
+         UNDECLARED_AFTER_PARAMETER_ENTITY),
         # Known differences: what an external parameter entity, not read, may have declared.
         (BAD, doctype('<!ENTITY % p SYSTEM "p.ent">%p;%q;'), UNREAD_PARAMETER_ENTITY),
         (BAD, doctype('<!ENTITY % p SYSTEM "p.ent">%p;<!ATTLIST a b CDATA "&undeclared;">'),
@@ -587,6 +625,21 @@ TABLES = {
         (BAD, doctype('<!ENTITY % p "<!ATTLIST a b CDATA \'x\'>">%p;<!ATTLIST a b CDATA "<">')),
         (BAD, doctype('<!ENTITY % p "<!ELEMENT a ANY>">% p;')),
         (BAD, doctype('<!ENTITY % p "<!ELEMENT a ANY>">%p ;')),
+        (BAD, doctype('<!ENTITY % p "<!ATTLIST a b CDATA \'&#60;\'>">%p;')),
+        (BAD, doctype('<!ENTITY % p "<!ENTITY e \'x\'>"><!ENTITY e "<b>">%p;', '<a>&e;</a>')),
+        (BAD, doctype('<!ENTITY % p "<!NOTATION n>">%p;')),
+        (BAD, doctype('<!ENTITY % q "<!ENTITY e \'<b>\'>"><!ENTITY % p "&#37;q;">%p;',
+                      '<a>&e;</a>')),
+        (BAD, doctype('<!ENTITY % q "junk"><!ENTITY % p "<!ELEMENT a ANY>&#37;q;">%p;')),
+        (BAD, doctype('<!ENTITY % p "&#37;p;">%p;')),
+        (BAD, doctype('<!ENTITY % p "&#37;q;"><!ENTITY % q "&#37;p;">%p;')),
+        (BAD, doctype('<!ENTITY % p "<!ELEMENT a ANY>]">%p;')),
+        (BAD, doctype('<!ENTITY % p "<!--">%p; -->')),
+        (BAD, doctype('<!ENTITY % p "<![INCLUDE[<!ELEMENT a ANY>]]>">%p;')),
+        (BAD, doctype('<!ENTITY % p "<![IGNORE[<!ELEMENT a ANY>]]>">%p;')),
+        (BAD, doctype('<!ENTITY % p "<?xml version=\'1.0\'?>">%p;')),
+        (BAD, doctype('<!ENTITY % p "&#37;undeclared;">%p;', '<a/>',
+                      '<?xml version="1.0" standalone="yes"?>')),
         (BAD, doctype('<!ENTITY % p "ANY"><!ELEMENT a %p;>')),
         (BAD, doctype('<!ENTITY % p "a"><!ELEMENT %p; ANY>')),
         (BAD, doctype('<!ENTITY % p "(b)"><!ELEMENT a (c|%p;)>')),

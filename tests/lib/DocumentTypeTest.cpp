@@ -362,6 +362,59 @@ TEST(DocumentType, ParameterEntityReferences) {
     });
 }
 
+// The replacement text of an internal parameter entity is read as declarations where the entity
+// is referred to between declarations; a fault in it is given at the reference in the document.
+// A standalone document refuses an entity that is not declared: there those that load were read.
+TEST(DocumentType, InternalParameterEntitiesAreReadWhereReferredTo) {
+    const std::string standalone = "<?xml version='1.0' standalone='yes'?>";
+    std::string bomb = "<!ENTITY % l0 ' '>";
+    for (int i = 1; i < 10; ++i) {
+        bomb += "<!ENTITY % l" + std::to_string(i) + " '";
+        for (int j = 0; j < 10; ++j)
+            bomb += "&#37;l" + std::to_string(i - 1) + ";";
+        bomb += "'>";
+    }
+    Check({
+        {standalone + "<!DOCTYPE a [<!ENTITY % p '<!ENTITY e \"x\">'>%p;]><a>&e;</a>", ""},
+        // Nested, and declared in another's text.
+        {standalone + "<!DOCTYPE a [<!ENTITY % p '&#37;q;'><!ENTITY % q '<!ENTITY e \"x\">'>"
+                      "%p;]><a>&e;</a>",
+         ""},
+        {standalone + "<!DOCTYPE a [<!ENTITY % p '<!ENTITY &#37; q \"<!ENTITY e &#39;x&#39;>\">'>"
+                      "%p;%q;]><a b='&e;'/>",
+         ""},
+        {Subset("<!ENTITY % p '<!NOTATION n SYSTEM \"n\"> <?pi x?><!-- c -->'>%p;%p;"), ""},
+        {Subset("<!ENTITY % p '&#37;q;'>%p;<!ENTITY % q ''>"), ""},
+
+        {Subset("<!ENTITY % p 'junk'>%p;"),
+         "in the parameter entity \"%p;\": the document type's internal subset holds something "
+         "that is not a declaration at line 1, column 34"},
+        {"<!DOCTYPE a [\n<!ENTITY % p '<!ELEMENT a'>\n  %p; ANY>]><a/>",
+         "in the parameter entity \"%p;\": the element declaration is not closed at line 3, "
+         "column 3"},
+        {Subset("<!ENTITY % p '<!ELEMENT a ANY>]'>%p;"),
+         "holds something that is not a declaration at line 1, column 47"},
+        {Subset("<!ENTITY % p '&#37;p;'>%p;"),
+         "in the parameter entity \"%p;\": the parameter entity \"%p;\" refers to itself at line "
+         "1, column 37"},
+        {Subset("<!ENTITY % p '&#37;q;'><!ENTITY % q '<!---->&#37;p;'>%p;"),
+         "in the parameter entity \"%p;\": in the parameter entity \"%q;\": the parameter entity "
+         "\"%p;\" refers to itself at line 1, column 67"},
+        {Subset("<!ENTITY % p '<!ATTLIST a b CDATA \"&#60;\">'>%p;"),
+         "in the parameter entity \"%p;\": \"<\" cannot stand in an attribute value"},
+        {Subset("<!ENTITY % p '<![INCLUDE[<!ELEMENT a ANY>]]>'>%p;"),
+         "in the parameter entity \"%p;\": a conditional section"},
+        {Subset("<!ENTITY % q 'ANY'><!ENTITY % p '<!ELEMENT a &#37;q;>'>%p;"),
+         "a parameter-entity reference cannot stand inside a declaration of the internal subset"},
+        {Subset("<!ENTITY % p '<!ENTITY e \"&#37;q;\">'>%p;"),
+         "a parameter-entity reference cannot stand in an entity value of the internal subset"},
+        {standalone + Subset("<!ENTITY % p '&#37;q;'>%p;"),
+         "in the parameter entity \"%p;\": the parameter entity \"%q;\" is not declared"},
+        {Subset(bomb + "%l9;"), "parameter entities grow past 1048576 bytes with the ones they "
+                                "refer to read"},
+    });
+}
+
 TEST(DocumentType, WhatStandsBetweenDeclarations) {
     Check({
         {Subset("\n  <!-- <!ELEMENT a broken> -->\n  <?pi <!ELEMENT a broken>?>\n  <?pi?>\n"), ""},
@@ -392,7 +445,8 @@ TEST(DocumentType, WhatStandsBetweenDeclarations) {
 // White space in a value and in the replacement texts it refers to becomes spaces: CR LF
 // written in an entity value is one line break, written as references two characters. A
 // character reference gives its character as it is, also one an entity's text holds after its
-// own references were replaced (written &#38;#9;).
+// own references were replaced (written &#38;#9;). An attribute list an internal parameter
+// entity holds counts where the entity is referred to; none after an external one does.
 TEST(DocumentType, AttributeDefaultsAreRecordedAsTheirValues) {
     const std::string text = "<!DOCTYPE a [\n"
                              "<!ENTITY space 'a&#9;b&#13;&#10;c\r\nd'>\n"
@@ -404,7 +458,9 @@ TEST(DocumentType, AttributeDefaultsAreRecordedAsTheirValues) {
                              "            none CDATA #IMPLIED>\n"
                              "<!ATTLIST a plain CDATA 'again' none CDATA 'later' more CDATA 'm'>\n"
                              "<!ATTLIST b x (p|q) 'p'>\n"
-                             "<!ENTITY % pe ''>%pe;\n"
+                             "<!ENTITY % held '<!ATTLIST a plain CDATA \"not first\"\n"
+                             "                   held CDATA \"&#38;#60;&#13;&#10;x\">'>%held;\n"
+                             "<!ENTITY % ext SYSTEM 'ext.ent'><!ENTITY % pe '&#37;ext;'>%pe;\n"
                              "<!ATTLIST a after CDATA 'after a parameter entity'>\n"
                              "<!ATTLIST c y CDATA 'after a parameter entity'>\n"
                              "]><a/>";
@@ -416,7 +472,8 @@ TEST(DocumentType, AttributeDefaultsAreRecordedAsTheirValues) {
           {"characters", "\t\n\r&\"", false},
           {"nested", "[a b  c d!<<\t]", false},
           {"fixed", "f", true},
-          {"more", "m", false}}},
+          {"more", "m", false},
+          {"held", "<  x", false}}},
         {"b", {{"x", "p", false}}},
     };
     EXPECT_EQ(scan.attributeDefaults, expected);
