@@ -16,14 +16,15 @@ namespace treskel {
 namespace {
 
 // img declares a plain default, a #FIXED one, two without a default and one with references;
-// p:img one of its own; late and the one of other come after a parameter entity, which may have
-// declared them first; plain declares nothing.
+// p:img one of its own; late and the one of plain come after an external parameter entity, which is
+// never read and may have declared them first; plain declares nothing.
 const std::string kText =
     "<!DOCTYPE r [<!ENTITY e 'one two'>"
     "<!ATTLIST img alt CDATA 'none' size CDATA #FIXED 'big' req CDATA #REQUIRED"
     " opt CDATA #IMPLIED ref CDATA '&e;&#x41;&lt;'>"
     "<!ATTLIST img alt CDATA 'second'><!ATTLIST p:img alt CDATA 'prefixed'>"
-    "<!ENTITY % pe ''>%pe;<!ATTLIST img late CDATA 'late'><!ATTLIST plain alt CDATA 'late'>]>\n"
+    "<!ENTITY % pe SYSTEM 'pe.dtd'>%pe;<!ATTLIST img late CDATA 'late'><!ATTLIST plain alt CDATA "
+    "'late'>]>\n"
     "<r xmlns:p='urn:p'><img/><img alt='x'/><p:img/><plain/></r>\n";
 
 // kText with one piece replaced.
