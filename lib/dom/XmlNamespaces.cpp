@@ -8,62 +8,20 @@
 namespace treskel::xmlns {
 namespace {
 
-// The namespace the prefix xmlns is bound to, which no declaration may name.
-constexpr std::string_view kXmlnsNamespace = "http://www.w3.org/2000/xmlns/";
-
-// Whether an attribute name is a namespace declaration, xmlns or xmlns:p; prefix gets what it
-// declares (empty for the default namespace).
-bool IsDeclaration(std::string_view name, std::string_view& prefix) {
-    if (!name.starts_with("xmlns") || (name.size() > 5 && name[5] != ':'))
-        return false;
-    prefix = name.size() > 5 ? name.substr(6) : std::string_view();
-    return true;
-}
-
 bool IsDeclared(pugi::xml_node element, std::string_view prefix) {
     return !NamespaceInScope(element, prefix).empty();
 }
 
 // Throws unless a colon in name stands once, between a prefix and a local name.
 void RequireQualifiedName(std::string_view name, const std::string& subject) {
-    const std::size_t colon = name.find(':');
-    if (colon == std::string_view::npos)
-        return;
-    if (colon == 0 || colon + 1 == name.size() ||
-        name.find(':', colon + 1) != std::string_view::npos)
-        throw Exception(subject +
-                        ": a colon in a name stands once, between a prefix and a local name");
+    if (std::string problem = QualifiedNameProblem(name); !problem.empty())
+        throw Exception(subject + ": " + problem);
 }
 
-std::string Bound(std::string_view prefix) {
-    return prefix.empty() ? "the default namespace" : "prefix " + std::string(prefix);
-}
-
-// Throws unless the declaration name, which declares prefix, may bind it to value.
-void RequireDeclaration(std::string_view name, std::string_view prefix, std::string_view value) {
-    const std::string subject = "Cannot declare \"" + std::string(name) + "\"";
-    if (name == "xmlns:")
-        throw Exception(subject + ": a prefixed declaration names its prefix after the colon");
-    RequireQualifiedName(name, subject);
-    if (prefix == "xmlns")
-        throw Exception(
-            "Cannot declare prefix xmlns: it is bound by definition and never declared");
-    if (prefix == "xml") {
-        if (value != kXmlNamespace)
-            throw Exception("Cannot bind prefix xml to \"" + std::string(value) +
-                            "\": it is bound to " + std::string(kXmlNamespace) + " only");
-        return;
-    }
-    for (const auto& [reserved, owner] :
-         {std::pair{kXmlNamespace, "xml"}, std::pair{kXmlnsNamespace, "xmlns"}}) {
-        if (value == reserved)
-            throw Exception("Cannot bind " + Bound(prefix) + " to " + std::string(reserved) +
-                            ": that namespace belongs to prefix " + owner);
-    }
-    if (!prefix.empty() && value.empty())
-        throw Exception("Cannot declare prefix " + std::string(prefix) +
-                        " with an empty namespace name: only the default namespace can be "
-                        "undeclared");
+// Throws unless the declaration name may bind its prefix to value.
+void RequireDeclaration(std::string_view name, std::string_view value) {
+    if (std::string problem = DeclarationProblem(name, value); !problem.empty())
+        throw Exception(problem);
 }
 
 // The next node after node in document order that is node's descendant or within top, or none;
@@ -77,11 +35,6 @@ pugi::xml_node NextWithin(pugi::xml_node top, pugi::xml_node node, bool descend 
 }
 
 } // namespace
-
-std::string_view PrefixOf(std::string_view name) {
-    const std::size_t colon = name.find(':');
-    return colon == std::string_view::npos ? std::string_view() : name.substr(0, colon);
-}
 
 std::string DeclarationOf(std::string_view prefix) {
     return prefix.empty() ? "xmlns" : "xmlns:" + std::string(prefix);
@@ -105,7 +58,7 @@ void RequireElementName(pugi::xml_node parent, std::string_view name, bool decla
     if (prefix.empty())
         return;
     if (prefix == "xmlns")
-        throw Exception(subject + ": prefix xmlns is reserved for namespace declarations");
+        throw Exception(subject + ": " + std::string(kXmlnsPrefixReserved));
     if (!declaring && !IsDeclared(parent, prefix))
         throw Exception(subject + ": prefix " + std::string(prefix) + " is not declared");
 }
@@ -113,7 +66,7 @@ void RequireElementName(pugi::xml_node parent, std::string_view name, bool decla
 void RequireNewAttribute(pugi::xml_node element, std::string_view name, std::string_view value) {
     std::string_view declared;
     if (IsDeclaration(name, declared)) {
-        RequireDeclaration(name, declared, value);
+        RequireDeclaration(name, value);
         return;
     }
     const std::string subject = "Cannot add attribute \"" + std::string(name) + "\"";
@@ -126,7 +79,7 @@ void RequireNewAttribute(pugi::xml_node element, std::string_view name, std::str
 void RequireAttributeValue(std::string_view name, std::string_view value) {
     std::string_view declared;
     if (IsDeclaration(name, declared))
-        RequireDeclaration(name, declared, value);
+        RequireDeclaration(name, value);
 }
 
 void RequireRemovable(pugi::xml_node element, std::string_view name) {

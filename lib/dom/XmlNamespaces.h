@@ -5,6 +5,8 @@
 // recommendation allows. Declarations are plain attributes (xmlns, xmlns:p) to everything else.
 // Each check looks no further than a name without a colon needs: such names cost nothing.
 
+#include "text/XmlNamespaceRules.h"
+
 #include <pugixml.hpp>
 
 #include <string>
@@ -12,11 +14,6 @@
 
 namespace treskel::xmlns {
 
-// The namespace the prefix xml is bound to, everywhere.
-inline constexpr std::string_view kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
-
-// The prefix of a name: what stands before its colon, empty without one.
-std::string_view PrefixOf(std::string_view name);
 // The attribute that declares prefix: xmlns:prefix, or xmlns for the default namespace ("").
 std::string DeclarationOf(std::string_view prefix);
 

@@ -463,6 +463,8 @@ TEST(XmlDom, APrefixMustBeDeclaredWhereANewNameStands) {
          "prefix xmlns is reserved for namespace declarations"},
         {"element, two colons", [&] { c.AppendElement("p:x:y"); }, "a colon in a name"},
         {"element, empty prefix", [&] { c.AppendElement(":x"); }, "a colon in a name"},
+        {"element, local name starting with a digit", [&] { c.AppendElement("p:1x"); },
+         "the local name \"1x\" does not start as a name must"},
         {"attribute, prefix on its element", [&] { a.SetAttribute("q:x", "1"); }, ""},
         {"attribute, prefix on an ancestor", [&] { b.SetAttribute("q:x", "1"); }, ""},
         {"attribute, prefix xml", [&] { c.SetAttribute("xml:lang", "en"); }, ""},
