@@ -4,6 +4,7 @@
 // leaves beside the tree for the lossless layer.
 
 #include "parse/XmlEntities.h"
+#include "parse/XmlNamespaceCheck.h"
 #include "parse/XmlScan.h"
 
 #include <pugixml.hpp>
@@ -43,6 +44,9 @@ struct ParsedText {
     // An offset into the parsed text as an offset into the source; nullopt inside the
     // expansion of an entity (its first character maps to the reference).
     std::optional<std::size_t> SourceOffset(std::size_t offset) const;
+    // Where an offset into the parsed text shows in the source: as SourceOffset, but inside
+    // the expansion of an entity, at the reference that brought it.
+    std::size_t SourcePosition(std::size_t offset) const;
     // The span of the element starting at an offset into the source.
     const ElementSpan* SpanAt(std::size_t sourceOffset) const;
 };
@@ -72,7 +76,11 @@ std::size_t EndTagStart(const ElementSpan& span, std::string_view text);
 // give the same tree: the fuzz targets compare them).
 // progress hears how far the checks of the text have come, and may stop them: the parse then
 // throws LoadCancelled.
+// The names of elements and attributes must keep Namespaces in XML 1.0, the prefixes of outer
+// counting as declared around the root: a source that breaks them fails with "namespace
+// error: " and the place.
 void ParseXml(pugi::xml_document& target, ParsedText& parsed, std::string_view source,
-              const std::string& origin, bool exact = false, const ScanProgress& progress = {});
+              const std::string& origin, bool exact = false, const ScanProgress& progress = {},
+              const NamespaceBindings& outer = {});
 
 } // namespace treskel

@@ -1,6 +1,8 @@
 #include "parse/XmlScan.h"
 
+#include "parse/XmlNamespaceCheck.h"
 #include "text/XmlChars.h"
+#include "text/XmlNamespaceRules.h"
 
 #include <algorithm>
 #include <array>
@@ -14,14 +16,27 @@ namespace treskel {
 namespace {
 
 // What a byte may be in a name: ASCII bytes are decided here, bytes from 0x80 up start a
-// character that is decoded and checked against the rules for names.
-enum NameByte : unsigned char { kNotName = 0, kNameChar = 1, kNameStart = 3, kBeyondAscii = 4 };
+// character that is decoded and checked against the rules for names. Every kind but kNameChar
+// may start a name (kMayStart). A colon is a name character, but stops the quick run through a
+// name as a character beyond ASCII does (kSlow): a document with one in a name has its names
+// checked against namespaces.
+enum NameByte : unsigned char {
+    kNotName = 0,
+    kNameChar = 1,
+    kMayStart = 2,
+    kNameStart = kNameChar | kMayStart,
+    kSlow = 4 | 8,
+    kBeyondAscii = 4 | kMayStart,
+    kColon = 8 | kMayStart,
+};
 
 constexpr std::array<unsigned char, 256> MakeNameBytes() {
     std::array<unsigned char, 256> bytes{};
     for (int c = 0; c < 256; ++c) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':')
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_')
             bytes[c] = kNameStart;
+        else if (c == ':')
+            bytes[c] = kColon;
         else if ((c >= '0' && c <= '9') || c == '-' || c == '.')
             bytes[c] = kNameChar;
         else if (c >= 0x80)
@@ -89,9 +104,12 @@ public:
 
     // A document's scan records what it finds in scan; an entity's text is read against the
     // declarations of its document and records only the entities it refers to.
-    Scanner(std::string_view text, MarkupScan& scan, const ScanProgress& progress)
+    // The names of its start tags are checked against namespaces, with the prefixes of outer
+    // bound around the root.
+    Scanner(std::string_view text, MarkupScan& scan, const ScanProgress& progress,
+            const NamespaceBindings& outer)
         : text_(text), mode_(Mode::kDocument), known_(scan), record_(&scan),
-          progress_(progress ? &progress : nullptr) {}
+          progress_(progress ? &progress : nullptr), namespaces_(std::in_place, outer) {}
     Scanner(std::string_view text, Mode mode, const MarkupScan& declarations,
             std::vector<std::string>& referenced)
         : text_(text), mode_(mode), known_(declarations), referenced_(&referenced) {}
@@ -122,6 +140,7 @@ private:
         ++at_;
     }
 
+    // A name. One that holds a colon marks a document's scan as namespaced.
     std::string_view Name(const char* what) { return NameAt(at_, what); }
     std::string_view NameAt(std::size_t& at, const char* what) const;
     // At "&#": the character the reference names; at is moved past its ";".
@@ -133,6 +152,7 @@ private:
     void InternalSubset();
     void EntityDeclaration();
     void SkipDeclaration(std::size_t start);
+    void NotationName();
     void ExternalId(bool systemLiteralOptional);
     std::string_view QuotedLiteral(const char* what);
     void Comment();
@@ -140,6 +160,9 @@ private:
     void CData();
     void Content(std::size_t depthFloor);
     void StartTag();
+    // Checks the names of the start tag just read against namespaces; declares tells whether
+    // it bound prefixes.
+    void StartTagNamespaces(std::string_view name, bool& declares);
     void EndTag();
     void CharData();
     void AttributeValue();
@@ -152,6 +175,7 @@ private:
         std::size_t nameStart; // of the start tag's name
         std::size_t nameLength;
         bool preserve; // xml:space="preserve" is in force inside
+        bool declares; // binds prefixes in namespaces_ until it ends
         bool hasElement = false;
         bool hasText = false;
         bool hasChild = false;    // any node yet: markup, or text that is not white space only
@@ -169,8 +193,13 @@ private:
     std::size_t nextReport_ = kReportEvery;
     std::size_t at_ = 0;
     std::vector<Open> open_;
-    std::vector<std::string_view> attributeNames_; // of the start tag being read
+    std::vector<NamespaceAttribute> attributes_; // of the start tag being read
     std::unordered_set<std::string_view> attributeSet_;
+    // The prefixes in scope, while the scan checks the names of start tags against namespaces;
+    // unset once it leaves that to a check of the parsed tree.
+    std::optional<NamespaceScope> namespaces_;
+    // A name of the start tag being read holds a colon, or declares the default namespace.
+    mutable bool namespacedTag_ = false;
     std::string_view spaceValue_; // the xml:space of the start tag being read
     bool standaloneYes_ = false;
 };
@@ -192,18 +221,28 @@ std::string_view Scanner::NameAt(std::size_t& at, const char* what) const {
         at = next;
         return true;
     };
-    if (at >= size ||
-        (kNameBytes[bytes[at]] != kNameStart && kNameBytes[bytes[at]] != kBeyondAscii))
+    if (at >= size || !(kNameBytes[bytes[at]] & kMayStart))
         Fail(at, std::string(what) + " does not start with a valid name");
-    if (kNameBytes[bytes[at]] == kBeyondAscii)
-        beyondAscii(true);
-    else
+    auto colon = [&] {
+        namespacedTag_ = true;
         ++at;
+    };
+    const unsigned char first = kNameBytes[bytes[at]];
+    if (!(first & kSlow))
+        ++at;
+    else if (first == kColon)
+        colon();
+    else
+        beyondAscii(true);
     for (;;) {
         while (at < size && (kNameBytes[bytes[at]] & kNameChar))
             ++at;
-        if (at >= size || kNameBytes[bytes[at]] != kBeyondAscii)
+        if (at >= size || !(kNameBytes[bytes[at]] & kSlow))
             break;
+        if (kNameBytes[bytes[at]] == kColon) {
+            colon();
+            continue;
+        }
         if (!beyondAscii(false))
             Fail(at, "the name " + Quoted(text_.substr(start, at - start)) +
                          " goes on with a character XML does not allow in names");
@@ -247,7 +286,7 @@ std::string_view Scanner::EntityNameAt(std::size_t& at) const {
     const unsigned char first = at + 1 < text_.size()
                                     ? kNameBytes[static_cast<unsigned char>(text_[at + 1])]
                                     : static_cast<unsigned char>(kNotName);
-    if (first != kNameStart && first != kBeyondAscii)
+    if (!(first & kMayStart))
         Fail(start, "\"&\" does not start a reference (write &amp;)");
     ++at;
     const std::string_view name = NameAt(at, "the reference");
@@ -439,8 +478,9 @@ void Scanner::Content(std::size_t depthFloor) {
 void Scanner::StartTag() {
     const std::size_t start = at_++;
     const std::size_t nameStart = at_;
+    namespacedTag_ = false;
     const std::string_view name = Name("the element name");
-    attributeNames_.clear();
+    attributes_.clear();
     if (!attributeSet_.empty())
         attributeSet_.clear();
     spaceValue_ = {};
@@ -455,26 +495,37 @@ void Scanner::StartTag() {
             Fail(at_, "white space must separate the attributes of " + Quoted(name));
         const std::size_t attributeStart = at_;
         const std::string_view attribute = Name("the attribute name");
+        // The default namespace declared: a name without a colon that namespaces check.
+        if (attribute.size() == 5 && attribute == "xmlns")
+            namespacedTag_ = true;
         SkipSpace();
         Expect('=', "\"=\" after an attribute name");
         SkipSpace();
         const std::size_t valueStart = at_ + 1;
         AttributeValue();
+        const std::string_view value = text_.substr(valueStart, at_ - 1 - valueStart);
         // Duplicates: a few attributes are compared directly, many through a set.
-        if (attributeNames_.size() < 16) {
-            if (std::find(attributeNames_.begin(), attributeNames_.end(), attribute) !=
-                attributeNames_.end())
+        if (attributes_.size() < 16) {
+            for (const NamespaceAttribute& earlier : attributes_) {
+                if (earlier.name == attribute)
+                    Fail(nameStart, "attribute " + Quoted(attribute) + " appears twice");
+            }
+        } else {
+            if (attributeSet_.empty()) {
+                for (const NamespaceAttribute& earlier : attributes_)
+                    attributeSet_.insert(earlier.name);
+            }
+            if (!attributeSet_.insert(attribute).second)
                 Fail(nameStart, "attribute " + Quoted(attribute) + " appears twice");
-            attributeNames_.push_back(attribute);
-            if (attributeNames_.size() == 16)
-                attributeSet_ = {attributeNames_.begin(), attributeNames_.end()};
-        } else if (!attributeSet_.insert(attribute).second) {
-            Fail(nameStart, "attribute " + Quoted(attribute) + " appears twice");
         }
+        attributes_.push_back({attribute, value});
         if (attribute == "xml:space")
-            spaceValue_ = text_.substr(valueStart, at_ - 1 - valueStart);
+            spaceValue_ = value;
         (void)attributeStart;
     }
+    bool declares = false;
+    if (namespacedTag_ && namespaces_)
+        StartTagNamespaces(name, declares);
     const bool inheritedPreserve = open_.empty() ? false : open_.back().preserve;
     const bool preserve = spaceValue_.empty() ? inheritedPreserve
                                               : spaceValue_ == "preserve" ||
@@ -486,10 +537,32 @@ void Scanner::StartTag() {
         at_ += 2;
         if (record_)
             record_->elements[span].Close(at_, false, false);
+        if (declares)
+            namespaces_->Leave();
         return;
     }
     ++at_;
-    open_.push_back({span, nameStart, name.size(), preserve});
+    open_.push_back({span, nameStart, name.size(), preserve, declares});
+}
+
+void Scanner::StartTagNamespaces(std::string_view name, bool& declares) {
+    // A declaration's value that the parse makes into something else (a reference, a line end,
+    // a tab in it) is known only on the tree: the tree is checked instead, from here on.
+    for (const NamespaceAttribute& attribute : attributes_) {
+        std::string_view prefix;
+        if (xmlns::IsDeclaration(attribute.name, prefix) && !IsValueAsWritten(attribute.value)) {
+            namespaces_.reset();
+            record_->namespacesOnTree = true;
+            return;
+        }
+    }
+    if (std::optional<NamespaceNameProblem> problem =
+            namespaces_->Enter(name, attributes_, declares)) {
+        const std::string_view at = problem->attribute == NamespaceNameProblem::kElementName
+                                        ? name
+                                        : attributes_[problem->attribute].name;
+        Fail(static_cast<std::size_t>(at.data() - text_.data()), std::move(problem->reason));
+    }
 }
 
 void Scanner::EndTag() {
@@ -500,7 +573,7 @@ void Scanner::EndTag() {
     // The name of the start tag, and then no more of a name: checked when it is not.
     const std::size_t after = at_ + opened.size();
     if (text_.compare(at_, opened.size(), opened) == 0 && after < text_.size() &&
-        !(kNameBytes[static_cast<unsigned char>(text_[after])] & (kNameChar | kBeyondAscii))) {
+        !(kNameBytes[static_cast<unsigned char>(text_[after])] & (kNameChar | kMayStart))) {
         at_ = after;
     } else {
         const std::string_view name = Name("the end tag");
@@ -511,6 +584,8 @@ void Scanner::EndTag() {
     SkipSpace();
     Expect('>', "\">\" to end the end tag");
     open_.pop_back();
+    if (open.declares && namespaces_)
+        namespaces_->Leave();
     if (record_) {
         const bool layout = open.hasElement && !open.hasText && !open.preserve;
         record_->elements[open.span].Close(at_, layout, !layout && open.spaceBeside);
@@ -636,9 +711,13 @@ void Scanner::Reference(bool inAttribute) {
     const auto found = known_.entities.find(name);
     if (found == known_.entities.end()) {
         // After a parameter entity the document type may declare more than it shows: the
-        // reference is kept as written.
-        if (known_.parameterEntityReferences && !standaloneYes_)
+        // reference is kept as written, unless its name holds a colon, which no entity's may.
+        if (known_.parameterEntityReferences && !standaloneYes_) {
+            if (std::string problem = ColonFreeNameProblem(name, "the entity name");
+                !problem.empty())
+                Fail(start + 1, std::move(problem));
             return;
+        }
         Fail(start, "the entity reference " + Quoted(written) + kUndefinedEntityHelp);
     }
     if (found->second.unparsed)
@@ -669,6 +748,9 @@ void Scanner::ProcessingInstruction() {
     const std::size_t start = at_;
     at_ += 2;
     const std::string_view target = Name("the processing instruction");
+    if (std::string problem = ColonFreeNameProblem(target, "the processing instruction target");
+        !problem.empty())
+        Fail(start + 2, std::move(problem));
     if (target.size() == 3 && (target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' &&
         (target[2] | 0x20) == 'l') {
         if (target == "xml")
@@ -771,6 +853,8 @@ void Scanner::InternalSubset() {
         } else if (LooksAt("<!ENTITY")) {
             EntityDeclaration();
         } else if (LooksAt("<!ELEMENT") || LooksAt("<!ATTLIST") || LooksAt("<!NOTATION")) {
+            if (LooksAt("<!NOTATION"))
+                NotationName();
             SkipDeclaration(start);
         } else if (LooksAt("<!--")) {
             Comment();
@@ -801,6 +885,16 @@ void Scanner::SkipDeclaration(std::size_t start) {
     Fail(start, "the declaration is not closed");
 }
 
+// At "<!NOTATION": reads the notation's name, which holds no colon under namespaces.
+void Scanner::NotationName() {
+    at_ += 10; // "<!NOTATION"
+    RequireSpace("after <!NOTATION");
+    const std::size_t nameStart = at_;
+    if (std::string problem = ColonFreeNameProblem(Name("the notation name"), "the notation name");
+        !problem.empty())
+        Fail(nameStart, std::move(problem));
+}
+
 void Scanner::EntityDeclaration() {
     const std::size_t start = at_;
     at_ += 8; // "<!ENTITY"
@@ -812,7 +906,11 @@ void Scanner::EntityDeclaration() {
         RequireSpace("after % in an entity declaration");
     }
     treskel::EntityDeclaration entity;
+    const std::size_t nameStart = at_;
     entity.name = Name("the entity name");
+    if (std::string problem = ColonFreeNameProblem(entity.name, "the entity name");
+        !problem.empty())
+        Fail(nameStart, std::move(problem));
     RequireSpace("after the entity name");
     if (Peek() == '"' || Peek() == '\'') {
         const std::size_t literalStart = at_ + 1;
@@ -866,9 +964,9 @@ void Scanner::EntityDeclaration() {
 } // namespace
 
 std::optional<RawProblem> ScanMarkup(std::string_view text, MarkupScan& scan,
-                                     const ScanProgress& progress) {
+                                     const ScanProgress& progress, const NamespaceBindings& outer) {
     try {
-        Scanner(text, scan, progress).Document();
+        Scanner(text, scan, progress, outer).Document();
     } catch (Problem& problem) {
         return RawProblem{problem.offset, std::move(problem.reason)};
     }

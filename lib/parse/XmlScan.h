@@ -6,6 +6,7 @@
 // element), and notes where each element starts and ends, which the lossless layer needs to
 // write unchanged parts back as they were read. It walks the text once, without recursion.
 
+#include "parse/XmlNamespaceCheck.h"
 #include "parse/XmlRawCheck.h"
 
 #include <cstddef>
@@ -71,6 +72,9 @@ struct MarkupScan {
     // The internal subset refers to a parameter entity, which is never read: a reference to an
     // entity it does not declare is then kept as written instead of refused.
     bool parameterEntityReferences = false;
+    // The scan could not tell from the text alone what a namespace declaration binds (the
+    // parse makes its value): the names of the parsed tree are to be checked against namespaces.
+    bool namespacesOnTree = false;
     // Where the document type declaration stands, from "<!DOCTYPE" to past its ">".
     std::size_t documentTypeStart = 0;
     std::size_t documentTypeEnd = 0;
@@ -81,9 +85,12 @@ struct MarkupScan {
 using ScanProgress = std::function<bool(std::size_t done, std::size_t total)>;
 struct ScanCancelled {};
 
-// Scans a whole document. Gives the first problem, or nullopt when the markup is sound.
+// Scans a whole document. Gives the first problem, or nullopt when the markup is sound. The
+// names of start tags are checked against namespaces (with the prefixes of outer bound around
+// the root) as far as the text tells what they mean: see MarkupScan::namespacesOnTree.
 std::optional<RawProblem> ScanMarkup(std::string_view text, MarkupScan& scan,
-                                     const ScanProgress& progress = {});
+                                     const ScanProgress& progress = {},
+                                     const NamespaceBindings& outer = {});
 
 // Scans the replacement text of an entity where it is used: in content, as the content of an
 // element (markup balanced within it); in an attribute value, as data that must not bring "<".
