@@ -185,6 +185,10 @@ bool XmlDocument::FileHasByteOrderMark() const {
     return impl_->fileEncoding.byteOrderMark;
 }
 
+std::size_t XmlDocument::KeptEntityReferences() const {
+    return impl_->source.HasText() ? impl_->source.Parsed().keptReferences : 0;
+}
+
 std::string XmlDocument::LineEnds() const {
     if (!impl_->source.HasText())
         return "LF";

@@ -137,16 +137,20 @@ void XmlDocument::Impl::Apply(const EditRecord& edit, bool forward, bool keep) {
     Impl& impl = *this;
     const int delta = forward ? 1 : -1;
     switch (edit.kind) {
-    case EditRecord::Kind::kValue:
-        impl.source.ValueChanging(edit.node, delta);
-        pugi::xml_node(edit.node).set_value((forward ? edit.now : edit.before)->c_str());
+    case EditRecord::Kind::kValue: {
+        const std::string& to = *(forward ? edit.now : edit.before);
+        impl.source.ValueChanging(edit.node, to, delta);
+        pugi::xml_node(edit.node).set_value(to.c_str());
         break;
+    }
     case EditRecord::Kind::kAttribute: {
         pugi::xml_node element = edit.node;
         const std::optional<std::string>& to = forward ? edit.now : edit.before;
-        impl.source.AttributeChanging(element,
-                                      edit.before && edit.now ? edit.name.c_str() : nullptr, delta);
         pugi::xml_attribute attribute = element.attribute(edit.name.c_str());
+        if (edit.before && edit.now)
+            impl.source.AttributeValueChanging(element, attribute, *to, delta);
+        else
+            impl.source.AttributeChanging(element, delta);
         if (to) {
             if (!attribute) {
                 const pugi::xml_attribute previous = edit.after.empty()

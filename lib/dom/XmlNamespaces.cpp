@@ -60,7 +60,7 @@ void RequireElementName(pugi::xml_node parent, std::string_view name, bool decla
     if (prefix == "xmlns")
         throw Exception(subject + ": " + std::string(kXmlnsPrefixReserved));
     if (!declaring && !IsDeclared(parent, prefix))
-        throw Exception(subject + ": prefix " + std::string(prefix) + " is not declared");
+        throw Exception(subject + ": " + PrefixNotDeclared(prefix));
 }
 
 void RequireNewAttribute(pugi::xml_node element, std::string_view name, std::string_view value) {
@@ -73,7 +73,7 @@ void RequireNewAttribute(pugi::xml_node element, std::string_view name, std::str
     RequireQualifiedName(name, subject);
     const std::string_view prefix = PrefixOf(name);
     if (!prefix.empty() && !IsDeclared(element, prefix))
-        throw Exception(subject + ": prefix " + std::string(prefix) + " is not declared");
+        throw Exception(subject + ": " + PrefixNotDeclared(prefix));
 }
 
 void RequireAttributeValue(std::string_view name, std::string_view value) {
@@ -136,8 +136,8 @@ void RequireCopyable(pugi::xml_node source, pugi::xml_node parent, bool withName
         const std::string usedBy = user == std::string_view(source.name())
                                        ? ""
                                        : " (\"" + std::string(user) + "\" uses it)";
-        throw Exception("Cannot copy \"" + std::string(source.name()) + "\": prefix " +
-                        std::string(prefix) + " is not declared" + usedBy);
+        throw Exception("Cannot copy \"" + std::string(source.name()) +
+                        "\": " + PrefixNotDeclared(prefix) + usedBy);
     };
     if (source.type() != pugi::node_element)
         return;

@@ -145,28 +145,55 @@ void XmlSource::MarkDirty(pugi::xml_node node, int delta) {
     }
 }
 
-void XmlSource::ValueChanging(pugi::xml_node node, int delta) {
+template <class Loaded, class Key>
+int XmlSource::LoadedValueMark(Loaded& loaded, Key&& key, const char* value, std::string_view to) {
+    auto found = loaded.find(key);
+    if (found == loaded.end()) {
+        // Unnoted, the value is still the loaded one.
+        if (to == value)
+            return 0;
+        loaded.emplace(std::forward<Key>(key), value);
+        return 1;
+    }
+    if (to != found->second)
+        return 0;
+    loaded.erase(found);
+    return -1;
+}
+
+void XmlSource::ValueChanging(pugi::xml_node node, std::string_view to, int delta) {
     if (!loaded_)
         return;
     // The value may move out of the parsed text: where the node stood is kept.
-    if (!origins_.contains(node.internal_object())) {
+    auto origin = origins_.find(node.internal_object());
+    if (origin == origins_.end()) {
         if (std::optional<std::size_t> offset = parsed_.Offset(node))
-            origins_.emplace(node.internal_object(), *offset);
+            origin = origins_.emplace(node.internal_object(), *offset).first;
     }
-    MarkDirty(node, delta);
+    // Only a node the load made has a value to come back to.
+    if (origin != origins_.end())
+        delta = LoadedValueMark(changedValues_, node.internal_object(), node.value(), to);
+    if (delta != 0)
+        MarkDirty(node, delta);
 }
 
-void XmlSource::AttributeChanging(pugi::xml_node element, const char* valueOf, int delta) {
+void XmlSource::AttributeValueChanging(pugi::xml_node element, pugi::xml_attribute attribute,
+                                       std::string_view to, int delta) {
+    if (!loaded_)
+        return;
+    if (NameStart(element, attribute)) {
+        delta = LoadedValueMark(changedAttributes_,
+                                AttributeKey(element.internal_object(), attribute.name()),
+                                attribute.value(), to);
+    }
+    if (delta != 0)
+        AttributeChanging(element, delta);
+}
+
+void XmlSource::AttributeChanging(pugi::xml_node element, int delta) {
     if (!loaded_)
         return;
     Count(changedTags_, element.internal_object(), delta);
-    if (valueOf) {
-        auto [entry, added] =
-            changedAttributes_.try_emplace({element.internal_object(), valueOf}, 0);
-        entry->second += delta;
-        if (entry->second <= 0)
-            changedAttributes_.erase(entry);
-    }
     MarkDirty(element, delta);
 }
 
@@ -190,6 +217,22 @@ void XmlSource::Removing(pugi::xml_node node) {
         childRemoved_.erase(node.internal_object());
     dirty_.erase(node.internal_object());
     changedTags_.erase(node.internal_object());
+    if (!changedValues_.empty())
+        changedValues_.erase(node.internal_object());
+    if (node.type() == pugi::node_element) {
+        // What is noted of its attributes, removed ones too.
+        auto forget = [&](auto& noted) {
+            auto first = noted.lower_bound({node.internal_object(), std::string()});
+            auto last = first;
+            while (last != noted.end() && last->first.first == node.internal_object())
+                ++last;
+            noted.erase(first, last);
+        };
+        if (!changedAttributes_.empty())
+            forget(changedAttributes_);
+        if (!attributeOrigins_.empty())
+            forget(attributeOrigins_);
+    }
 }
 
 void XmlSource::AttributeBack(pugi::xml_node element, const std::string& name,

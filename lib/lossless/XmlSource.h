@@ -81,8 +81,9 @@ public:
     WrittenTag ReadTag(std::size_t start) const;
 
     // What edits changed, counted: each edit adds one to the marks it makes, and undoing it
-    // takes one away again. A node is dirty while it or a node below it has a mark: a node that
-    // is not dirty is written as it was read.
+    // takes one away again; the value of an original node or attribute holds one mark while it
+    // differs from the value the load gave it. A node is dirty while it or a node below it has
+    // a mark: a node that is not dirty is written as it was read.
     bool IsDirty(pugi::xml_node node) const { return dirty_.contains(node.internal_object()); }
     bool TagChanged(pugi::xml_node element) const {
         return changedTags_.contains(element.internal_object());
@@ -96,11 +97,17 @@ public:
         return !childRemoved_.contains(parent.internal_object());
     }
 
-    // Edits tell before they change a node's value, an element's attributes (the value of the
-    // one named, when only that changes) or a node's children. delta is 1 for an edit made or
-    // made again, -1 for one undone.
-    void ValueChanging(pugi::xml_node node, int delta = 1);
-    void AttributeChanging(pugi::xml_node element, const char* valueOf, int delta = 1);
+    // Edits tell before they change a node's value, an attribute's value (to: the value it
+    // gets), an element's attributes (one added or removed) or a node's children. delta is 1 for
+    // an edit made or made again, -1 for one undone. A value the load gave is marked by the
+    // change that takes it away from the loaded value, and unmarked by the one that brings it
+    // back, whether an undo or an edit, so that it is written as it was read again; those in
+    // between change no mark. An attribute removed and added again is a new one: like values of
+    // nodes an edit added, its values count a mark for each change.
+    void ValueChanging(pugi::xml_node node, std::string_view to, int delta = 1);
+    void AttributeValueChanging(pugi::xml_node element, pugi::xml_attribute attribute,
+                                std::string_view to, int delta = 1);
+    void AttributeChanging(pugi::xml_node element, int delta = 1);
     void ChildrenChanging(pugi::xml_node parent, int delta = 1);
     void ChildRemoving(pugi::xml_node parent, int delta = 1);
     // A node and everything below it leaves the tree for good.
@@ -118,6 +125,11 @@ private:
     using Counts = std::unordered_map<const void*, int>;
     using AttributeKey = std::pair<const void*, std::string>;
     static void Count(Counts& counts, const void* key, int delta);
+    // Notes an original value, value now, that is to become to: the loaded value is kept while
+    // the two differ. Gives the change of its mark: 1 when it leaves the loaded value, -1 when
+    // it comes back to it, else 0.
+    template <class Loaded, class Key>
+    static int LoadedValueMark(Loaded& loaded, Key&& key, const char* value, std::string_view to);
     void MarkDirty(pugi::xml_node node, int delta);
 
     bool loaded_ = false;
@@ -125,7 +137,11 @@ private:
     ParsedText parsed_;
     Counts dirty_;
     Counts changedTags_;
-    std::map<AttributeKey, int> changedAttributes_;
+    // Original nodes and attributes whose value differs from the one the load gave them, with
+    // that value: kept from the change that took each away from it until one brings it back,
+    // never for the others, and dropped with the rest by a load or a clear.
+    std::unordered_map<const void*, std::string> changedValues_;
+    std::map<AttributeKey, std::string> changedAttributes_;
     Counts childRemoved_;
     std::map<AttributeKey, std::size_t> attributeOrigins_;
     // Offsets into the parsed text of original nodes whose value no longer points there

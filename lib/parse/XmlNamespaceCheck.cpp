@@ -20,10 +20,10 @@ std::string Quoted(std::string_view name) {
                                                               std::string_view name,
                                                               std::size_t colon) {
     const std::string_view prefix = name.substr(0, colon);
-    const std::string reason =
-        !xmlns::IsQualifiedName(name, colon) ? xmlns::QualifiedNameProblem(name, colon)
-        : prefix == "xmlns"                  ? std::string(xmlns::kXmlnsPrefixReserved)
-                                             : "prefix " + std::string(prefix) + " is not declared";
+    const std::string reason = !xmlns::IsQualifiedName(name, colon)
+                                   ? xmlns::QualifiedNameProblem(name, colon)
+                               : prefix == "xmlns" ? std::string(xmlns::kXmlnsPrefixReserved)
+                                                   : xmlns::PrefixNotDeclared(prefix);
     const std::string subject =
         attribute == NamespaceNameProblem::kElementName
             ? "element " + Quoted(element)
@@ -48,9 +48,24 @@ bool IsValueAsWritten(std::string_view written) {
     return written.find_first_of("&\t\r\n") == std::string_view::npos;
 }
 
-NamespaceScope::NamespaceScope(const NamespaceBindings& outer) {
-    for (const auto& [prefix, uri] : outer)
-        Bind(prefix, uri);
+bool AppendDefaults(const AttributeDefaults& defaults, std::string_view element,
+                    std::vector<NamespaceAttribute>& attributes) {
+    const auto found = defaults.find(element);
+    if (found == defaults.end())
+        return false;
+    const std::size_t given = attributes.size();
+    bool namespaced = false;
+    for (const AttributeDefault& attribute : found->second) {
+        const auto end = attributes.begin() + static_cast<std::ptrdiff_t>(given);
+        if (std::any_of(attributes.begin(), end,
+                        [&](const NamespaceAttribute& a) { return a.name == attribute.name; }))
+            continue;
+        attributes.push_back({attribute.name, attribute.value, true});
+        std::string_view prefix;
+        namespaced = namespaced || xmlns::IsDeclaration(attribute.name, prefix) ||
+                     xmlns::ColonOf(attribute.name) != std::string_view::npos;
+    }
+    return namespaced;
 }
 
 void NamespaceScope::Bind(std::string_view prefix, std::string_view uri) {
@@ -68,6 +83,17 @@ std::string_view NamespaceScope::Lookup(std::string_view prefix) const {
 
 std::optional<NamespaceNameProblem>
 NamespaceScope::Enter(std::string_view element, std::span<const NamespaceAttribute> attributes,
+                      bool& declares) {
+    std::optional<NamespaceNameProblem> problem = Check(element, attributes, declares);
+    if (problem && problem->attribute != NamespaceNameProblem::kElementName &&
+        attributes[problem->attribute].defaulted)
+        problem->reason += " (the document type gives " +
+                           Quoted(attributes[problem->attribute].name) + " by default)";
+    return problem;
+}
+
+std::optional<NamespaceNameProblem>
+NamespaceScope::Check(std::string_view element, std::span<const NamespaceAttribute> attributes,
                       bool& declares) {
     declares = false;
     // Declarations first: they bind the prefixes of the element's own names. Messages are only
@@ -159,8 +185,14 @@ void NamespaceScope::Leave() {
     }
 }
 
+NamespaceScope::NamespaceScope(const xmlns::NamespaceBindings& outer) {
+    for (const auto& [prefix, uri] : outer)
+        Bind(prefix, uri);
+}
+
 std::optional<NamespaceProblem> CheckNamespaces(pugi::xml_node top,
-                                                const NamespaceBindings& outer) {
+                                                const AttributeDefaults& defaults,
+                                                const xmlns::NamespaceBindings& outer) {
     NamespaceScope scope(outer);
     std::vector<NamespaceAttribute> attributes;
     std::vector<pugi::xml_attribute> handles;
@@ -175,9 +207,12 @@ std::optional<NamespaceProblem> CheckNamespaces(pugi::xml_node top,
                 attributes.push_back({attribute.name(), attribute.value()});
                 handles.push_back(attribute);
             }
+            if (!defaults.empty())
+                AppendDefaults(defaults, node.name(), attributes);
             bool declares = false;
             if (auto problem = scope.Enter(node.name(), attributes, declares)) {
-                const bool ofElement = problem->attribute == NamespaceNameProblem::kElementName;
+                // A default is not in the tree: its fault is shown at the element.
+                const bool ofElement = problem->attribute >= handles.size();
                 return NamespaceProblem{
                     node, ofElement ? pugi::xml_attribute() : handles[problem->attribute],
                     std::move(problem->reason)};

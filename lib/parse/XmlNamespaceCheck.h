@@ -7,24 +7,25 @@
 // whose value the parse must first make (a reference, a line end or a tab in it), the parsed
 // tree is checked instead, with attribute values as the parse made them. Names the tree does
 // not keep (the targets of processing instructions, the names of entities and notations) are
-// checked where the scan reads them.
+// checked where the scan reads them. The attributes the document type gives by default count as
+// given by each element that does not give them itself.
+
+#include "parse/XmlScan.h"
+#include "text/XmlNamespaceRules.h"
 
 #include <pugixml.hpp>
 
 #include <cstddef>
+#include <functional>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 namespace treskel {
-
-// Prefixes bound around a text that is parsed on its own, as content meant for a place where
-// they are declared: prefix and namespace.
-using NamespaceBindings = std::vector<std::pair<std::string, std::string>>;
 
 // How a load words a reason a document breaks namespaces: "namespace error: " and the reason.
 std::string NamespaceError(std::string_view reason);
@@ -38,14 +39,24 @@ std::string ColonFreeNameProblem(std::string_view name, std::string_view what);
 // reference and no white space but spaces (the parse makes a space of a line end or a tab).
 bool IsValueAsWritten(std::string_view written);
 
-// An attribute of a start tag: its name and its value.
+// An attribute of an element: its name and its value.
 struct NamespaceAttribute {
     std::string_view name;
     std::string_view value;
+    bool defaulted = false; // given by the document type, not by the start tag
 };
 
-// What breaks namespaces in a start tag: the attribute at fault (its index), or kElementName
-// for the element's own name, and the reason as NamespaceError words it.
+// The attributes the document type gives by default, by element name.
+using AttributeDefaults = std::map<std::string, std::vector<AttributeDefault>, std::less<>>;
+
+// Appends to the attributes of an element (those its start tag gives) the defaults the document
+// type gives elements of that name and the start tag does not. Tells whether any appended one
+// is a namespace declaration or has a prefix: the names of the element are then to be checked.
+bool AppendDefaults(const AttributeDefaults& defaults, std::string_view element,
+                    std::vector<NamespaceAttribute>& attributes);
+
+// What breaks namespaces in an element's names: the attribute at fault (its index), or
+// kElementName for the element's own name, and the reason as NamespaceError words it.
 struct NamespaceNameProblem {
     static constexpr std::size_t kElementName = static_cast<std::size_t>(-1);
     std::size_t attribute;
@@ -56,7 +67,8 @@ struct NamespaceNameProblem {
 // names and values passed in point into must stay while they are in scope.
 class NamespaceScope {
 public:
-    explicit NamespaceScope(const NamespaceBindings& outer = {});
+    // The prefixes of outer bound around the text the walk goes through.
+    explicit NamespaceScope(const xmlns::NamespaceBindings& outer = {});
 
     // Checks the names of an element in the scope it stands in: each name is a qualified name,
     // each declaration binds what it may, each prefix is declared here or around (xml always
@@ -83,6 +95,8 @@ private:
         std::size_t index;
     };
 
+    std::optional<NamespaceNameProblem>
+    Check(std::string_view element, std::span<const NamespaceAttribute> attributes, bool& declares);
     void Bind(std::string_view prefix, std::string_view uri);
     // The namespace prefix is bound to; empty when it is not bound.
     std::string_view Lookup(std::string_view prefix) const;
@@ -105,8 +119,10 @@ struct NamespaceProblem {
 };
 
 // The first element below top, in document order, whose names break namespaces (as
-// NamespaceScope::Enter checks them), the prefixes of outer bound around top.
+// NamespaceScope::Enter checks them), with the defaults of the document type and the prefixes
+// of outer bound around top.
 std::optional<NamespaceProblem> CheckNamespaces(pugi::xml_node top,
-                                                const NamespaceBindings& outer = {});
+                                                const AttributeDefaults& defaults,
+                                                const xmlns::NamespaceBindings& outer = {});
 
 } // namespace treskel

@@ -1,6 +1,7 @@
 #include "parse/XmlParse.h"
 
 #include "parse/XmlEntities.h"
+#include "parse/XmlNamespaceCheck.h"
 #include "parse/XmlRawCheck.h"
 #include "parse/XmlScan.h"
 #include "text/XmlChars.h"
@@ -191,7 +192,7 @@ struct Scan {
 };
 
 void ScanSource(std::string_view source, Scan& scan, const ScanProgress& progress,
-                const NamespaceBindings& outer) {
+                const xmlns::NamespaceBindings& outer) {
     scan.problem = ScanRawXml(source);
     try {
         if (!scan.problem)
@@ -204,23 +205,32 @@ void ScanSource(std::string_view source, Scan& scan, const ScanProgress& progres
 // Whether the names of the tree are to be checked against namespaces: the scan checked those of
 // the source's start tags, unless it could not tell what a declaration binds; the elements that
 // entities bring are checked on the tree, when an entity's text may hold a name with a colon or
-// a declaration.
+// a declaration, or the document type gives such an attribute by default.
 bool NeedsNamespaceCheckOnTree(const MarkupScan& markup) {
     if (markup.namespacesOnTree)
         return true;
     if (markup.references.empty())
         return false;
-    return std::any_of(markup.entities.begin(), markup.entities.end(), [](const auto& entity) {
-        const std::string& text = entity.second.replacement;
-        return text.find(':') != std::string::npos || text.find("xmlns") != std::string::npos;
-    });
+    auto namespaced = [](std::string_view text) {
+        return text.find(':') != std::string_view::npos ||
+               text.find("xmlns") != std::string_view::npos;
+    };
+    return std::any_of(markup.entities.begin(), markup.entities.end(),
+                       [&](const auto& entity) { return namespaced(entity.second.replacement); }) ||
+           std::any_of(markup.attributeDefaults.begin(), markup.attributeDefaults.end(),
+                       [&](const auto& element) {
+                           return std::any_of(element.second.begin(), element.second.end(),
+                                              [&](const AttributeDefault& attribute) {
+                                                  return namespaced(attribute.name);
+                                              });
+                       });
 }
 
 } // namespace
 
 void ParseXml(pugi::xml_document& target, ParsedText& parsed, std::string_view source,
               const std::string& origin, bool exact, const ScanProgress& progress,
-              const NamespaceBindings& outer) {
+              const xmlns::NamespaceBindings& outer) {
     ParsedText result;
     pugi::xml_document tree;
     // The parse works in a copy of the text, where the tree's names and values then stay.
@@ -252,6 +262,7 @@ void ParseXml(pugi::xml_document& target, ParsedText& parsed, std::string_view s
 
     MarkupScan& markup = scan.markup;
     result.elements = std::move(markup.elements);
+    result.keptReferences = markup.keptReferences;
     result.documentTypeStart = markup.documentTypeStart;
     result.documentTypeEnd = markup.documentTypeEnd;
     std::string_view text = source;
@@ -281,7 +292,8 @@ void ParseXml(pugi::xml_document& target, ParsedText& parsed, std::string_view s
         DropLayout(tree, result);
     }
     if (NeedsNamespaceCheckOnTree(markup)) {
-        if (std::optional<NamespaceProblem> problem = CheckNamespaces(tree, outer)) {
+        if (std::optional<NamespaceProblem> problem =
+                CheckNamespaces(tree, markup.attributeDefaults, outer)) {
             // At the name at fault, which the parse left where it stood in the parsed text.
             const char* at =
                 problem->attribute ? problem->attribute.name() : problem->element.name();

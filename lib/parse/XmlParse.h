@@ -4,7 +4,6 @@
 // leaves beside the tree for the lossless layer.
 
 #include "parse/XmlEntities.h"
-#include "parse/XmlNamespaceCheck.h"
 #include "parse/XmlScan.h"
 
 #include <pugixml.hpp>
@@ -31,6 +30,8 @@ struct ParsedText {
     std::vector<ElementSpan> elements; // offsets into the source, in document order
     // How the parsed text maps to the source; empty when it is a copy of it.
     std::vector<ExpandedPiece> pieces;
+    // References to entities the document does not declare, kept as written (see MarkupScan).
+    std::size_t keptReferences = 0;
     std::size_t documentTypeStart = 0; // in the source
     std::size_t documentTypeEnd = 0;
     // White-space text that a quick parse dropped and that was put back, with the offset in
@@ -81,6 +82,6 @@ std::size_t EndTagStart(const ElementSpan& span, std::string_view text);
 // error: " and the place.
 void ParseXml(pugi::xml_document& target, ParsedText& parsed, std::string_view source,
               const std::string& origin, bool exact = false, const ScanProgress& progress = {},
-              const NamespaceBindings& outer = {});
+              const xmlns::NamespaceBindings& outer = {});
 
 } // namespace treskel

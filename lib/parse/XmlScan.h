@@ -6,8 +6,8 @@
 // element), and notes where each element starts and ends, which the lossless layer needs to
 // write unchanged parts back as they were read. It walks the text once, without recursion.
 
-#include "parse/XmlNamespaceCheck.h"
 #include "parse/XmlRawCheck.h"
+#include "text/XmlNamespaceRules.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -49,11 +49,24 @@ private:
 // A general entity declared in the document type's internal subset.
 struct EntityDeclaration {
     std::string name;
-    // For an internal entity, its literal with character references replaced by the characters
-    // they stand for; references to other entities stay as they are, to be read where it is used.
+    // For an internal entity, its literal with each line break a line feed and character
+    // references replaced by the characters they stand for; references to other entities stay
+    // as they are, to be read where it is used.
     std::string replacement;
     bool external = false; // SYSTEM or PUBLIC: never read
     bool unparsed = false; // NDATA: cannot be referenced in content
+};
+
+// An attribute's default value, from an attribute-list declaration of the internal subset.
+struct AttributeDefault {
+    std::string name;
+    // As a parse gives the value of a CDATA attribute: each reference to an entity replaced by
+    // its replacement text, expanded in turn, and each white-space character there and in the
+    // value a space, while each character reference gives its character as it is.
+    std::string value;
+    bool fixed = false; // #FIXED: the only value the attribute may have
+
+    bool operator==(const AttributeDefault&) const = default;
 };
 
 // A reference to a declared general entity, in content or in an attribute value.
@@ -69,9 +82,18 @@ struct MarkupScan {
     std::vector<EntityReference> references;
     // By name; the first declaration of a name counts.
     std::map<std::string, EntityDeclaration, std::less<>> entities;
-    // The internal subset refers to a parameter entity, which is never read: a reference to an
-    // entity it does not declare is then kept as written instead of refused.
+    // The internal subset refers to a parameter entity, or the document type names an external
+    // subset; neither is ever read, and either may declare entities the document uses. Unless
+    // the document is standalone, a reference to an entity the internal subset does not declare
+    // is then kept as written instead of refused (XML asks such entities to be declared only
+    // of the other documents), and counted.
     bool parameterEntityReferences = false;
+    bool externalSubset = false;
+    std::size_t keptReferences = 0;
+    // The attributes declared with a default value, by element name, in the order declared. An
+    // attribute's first declaration counts, and none after a reference to a parameter entity is
+    // recorded: the entity, never read, may have declared the same attribute first.
+    std::map<std::string, std::vector<AttributeDefault>, std::less<>> attributeDefaults;
     // The scan could not tell from the text alone what a namespace declaration binds (the
     // parse makes its value): the names of the parsed tree are to be checked against namespaces.
     bool namespacesOnTree = false;
@@ -90,7 +112,7 @@ struct ScanCancelled {};
 // the root) as far as the text tells what they mean: see MarkupScan::namespacesOnTree.
 std::optional<RawProblem> ScanMarkup(std::string_view text, MarkupScan& scan,
                                      const ScanProgress& progress = {},
-                                     const NamespaceBindings& outer = {});
+                                     const xmlns::NamespaceBindings& outer = {});
 
 // Scans the replacement text of an entity where it is used: in content, as the content of an
 // element (markup balanced within it); in an attribute value, as data that must not bring "<".

@@ -14,6 +14,10 @@ std::string Bound(std::string_view prefix) {
 
 } // namespace
 
+std::string PrefixNotDeclared(std::string_view prefix) {
+    return "prefix " + std::string(prefix) + " is not declared";
+}
+
 std::string_view PrefixOf(std::string_view name) {
     const std::size_t colon = ColonOf(name);
     return colon == std::string_view::npos ? std::string_view() : name.substr(0, colon);

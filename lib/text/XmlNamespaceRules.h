@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace treskel::xmlns {
 
@@ -14,6 +16,10 @@ namespace treskel::xmlns {
 inline constexpr std::string_view kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
 // The namespace the prefix xmlns is bound to, which no declaration may name.
 inline constexpr std::string_view kXmlnsNamespace = "http://www.w3.org/2000/xmlns/";
+
+// Prefixes bound around a text that is parsed on its own, as content meant for a place where
+// they are declared: prefix and namespace.
+using NamespaceBindings = std::vector<std::pair<std::string, std::string>>;
 
 // Why no element name holds the prefix xmlns.
 inline constexpr std::string_view kXmlnsPrefixReserved =
@@ -28,6 +34,9 @@ inline std::size_t ColonOf(std::string_view name) {
     }
     return std::string_view::npos;
 }
+
+// Why a name's prefix may not stand where it does.
+std::string PrefixNotDeclared(std::string_view prefix);
 
 // The prefix of a name: what stands before its colon, empty without one.
 std::string_view PrefixOf(std::string_view name);

@@ -191,10 +191,58 @@ TEST(HostileInput, WellFormedDocumentsThatLookOddLoad) {
     // References are not read inside a CDATA section, also not inside an entity's text.
     treskel.LoadFromXML("<!DOCTYPE a [<!ENTITY e \"<![CDATA[&foo;]]>\">]><a>&e;</a>");
     EXPECT_EQ(treskel.FindNode("/a/#cdata-section").Text(), "&foo;");
-    // After a parameter-entity reference the internal subset may declare more than it shows:
-    // an undeclared entity is then no fault of well-formedness, and its reference is kept.
-    treskel.LoadFromXML("<!DOCTYPE a [<!ENTITY % pe \"\">%pe;]><a>&undeclared;</a>");
-    EXPECT_EQ(treskel.GetValueStr("/a"), "&undeclared;");
+}
+
+// A document type that names an external subset, or refers to parameter entities, may declare
+// entities elsewhere, which are never read: unless the document is standalone, a reference to an
+// entity its internal subset does not declare is kept as written. It reads as written, comes
+// back byte for byte, stays through edits elsewhere, and a write never makes one.
+TEST(HostileInput, EntitiesDeclaredOutsideTheFileAreKeptAsWritten) {
+    const std::string xhtml =
+        "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
+        "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\n"
+        "<html xmlns=\"http://www.w3.org/1999/xhtml\">\n"
+        "<p title=\"x&nbsp;y\">a&nbsp;b &copy; 2026</p>\n<p>other</p>\n</html>\n";
+    struct Case {
+        std::string text;
+        std::size_t kept; // references kept; none when the load is refused
+        bool loads;
+    };
+    const Case cases[] = {
+        {xhtml, 3, true},
+        {"<!DOCTYPE a SYSTEM \"a.dtd\"><a>&e;</a>", 1, true},
+        {"<!DOCTYPE a SYSTEM \"a.dtd\" [<!ENTITY d \"D\">]><a>&d;&e;</a>", 1, true},
+        {"<!DOCTYPE a [<!ENTITY % pe \"\">%pe;]><a>&undeclared;</a>", 1, true},
+        {"<?xml version=\"1.0\" standalone=\"yes\"?><!DOCTYPE a SYSTEM \"a.dtd\"><a>&e;</a>", 0,
+         false},
+        {"<!DOCTYPE a [<!ENTITY d \"D\">]><a>&e;</a>", 0, false},
+        {"<a>&nbsp;</a>", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        XmlDocument document;
+        if (!c.loads) {
+            EXPECT_THROW(document.LoadFromXML(c.text), Exception);
+            continue;
+        }
+        document.LoadFromXML(c.text);
+        EXPECT_EQ(document.KeptEntityReferences(), c.kept);
+        EXPECT_EQ(document.SaveToXML(), c.text);
+    }
+
+    TTreskel treskel;
+    treskel.LoadFromXML(xhtml);
+    EXPECT_EQ(treskel.GetValueStr("/html/p"), "a&nbsp;b &copy; 2026");
+    EXPECT_EQ(treskel.GetValueStr("/html/p/@title"), "x&nbsp;y");
+    EXPECT_EQ(treskel.FindNode("/html/p[.='a&nbsp;b &copy; 2026']"), treskel.FindNode("/html/p"));
+    treskel.SetValue("/html/p[1]", "changed");
+    treskel.SetValue("/html/p/@title", "x&nbsp;y"); // the value it has: nothing changes
+    std::string expected = xhtml;
+    expected.replace(expected.find("other"), 5, "changed");
+    EXPECT_EQ(treskel.Document().SaveToXML(), expected);
+    treskel.SetValue("/html/p", "a&nbsp;b");
+    EXPECT_NE(treskel.Document().SaveToXML().find("<p title=\"x&nbsp;y\">a&amp;nbsp;b</p>"),
+              std::string::npos);
 }
 
 TEST(HostileInput, LongChainsOfEntitiesExpandWithoutRecursion) {

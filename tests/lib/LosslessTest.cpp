@@ -38,7 +38,7 @@ TEST(Lossless, AnEditChangesOnlyWhatItEdits) {
         const char* what;
         const char* text;
         std::function<void(TTreskel&)> edit;
-        const char* saved;
+        const char* saved; // null: the text as it was read, every node untouched again
     };
     const Case cases[] = {
         // Values: only the text between the quotes or the tags.
@@ -158,6 +158,76 @@ TEST(Lossless, AnEditChangesOnlyWhatItEdits) {
         {"a new declaration stands on a line of its own", "<a/>\n",
          [](TTreskel& t) { t.Document().SetEncoding("UTF-8"); },
          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a/>\n"},
+        // A value set back to the one it was read with is written as it was read.
+        {"text with an entity reference set back",
+         "<!DOCTYPE doc [<!ENTITY foo \" test \">]><doc>This is a valid document &foo; !</doc>",
+         [](TTreskel& t) {
+             t.SetValue("/doc", "x");
+             t.SetValue("/doc", "This is a valid document  test  !");
+         },
+         nullptr},
+        {"attribute with a character reference set back", "<a v='caf&#233;'/>",
+         [](TTreskel& t) {
+             t.SetValue("/a/@v", "x");
+             t.SetValue("/a/@v", "caf\xC3\xA9");
+         },
+         nullptr},
+        {"escaped text changed twice, then set back", "<a>&lt;b&gt;</a>",
+         [](TTreskel& t) {
+             t.SetValue("/a", "1");
+             t.SetValue("/a", "2");
+             t.SetValue("/a", "<b>");
+         },
+         nullptr},
+        {"text with a line feed reference set back", "<a>one&#10;two</a>",
+         [](TTreskel& t) {
+             t.SetValue("/a", "x");
+             t.SetValue("/a", "one\ntwo");
+         },
+         nullptr},
+        {"CDATA section holding a CR LF set back", "<r>\n<a><![CDATA[1\r\n2]]></a>\n</r>\n",
+         [](TTreskel& t) {
+             t.SetValue("/r/a", "x");
+             t.SetValue("/r/a", "1\n2");
+         },
+         nullptr},
+        {"declaration set back", "<?xml version = '1.0' standalone='no'?>\n<a/>\n",
+         [](TTreskel& t) {
+             t.Document().SetVersion("1.1");
+             t.Document().SetStandalone("yes");
+             t.Document().SetVersion("1.0");
+             t.Document().SetStandalone("no");
+         },
+         nullptr},
+        {"attribute set back beside a new one", "<a v='caf&#233;' w=\"&#49;\"/>",
+         [](TTreskel& t) {
+             t.SetValue("/a/@v", "x");
+             t.SetValue("/a/@n", "2");
+             t.SetValue("/a/@v", "caf\xC3\xA9");
+         },
+         "<a v='caf&#233;' w=\"&#49;\" n=\"2\"/>"},
+        {"text set back in an element that changed otherwise", "<a>&#60;</a>",
+         [](TTreskel& t) {
+             t.SetValue("/a", "x");
+             t.SetValue("/a/@n", "1");
+             t.SetValue("/a", "<");
+         },
+         "<a n=\"1\">&#60;</a>"},
+        // An attribute removed and made again is a new one, written from its value.
+        {"attribute removed, then made again with its value", "<a v='caf&#233;'/>",
+         [](TTreskel& t) {
+             t.SetValue("/a/@v", Variant::Null());
+             t.SetValue("/a/@v", "caf\xC3\xA9");
+         },
+         "<a v=\"caf\xC3\xA9\"/>"},
+        // A value written into an element of several pieces leaves one: setting the joined
+        // text back keeps that one piece.
+        {"text and CDATA set back", "<a>&lt;<![CDATA[>]]></a>",
+         [](TTreskel& t) {
+             t.SetValue("/a", "x");
+             t.SetValue("/a", "<>");
+         },
+         "<a><![CDATA[<>]]></a>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -167,14 +237,19 @@ TEST(Lossless, AnEditChangesOnlyWhatItEdits) {
         treskel.BeginEditStep();
         c.edit(treskel);
         std::unique_ptr<XmlEditStep> step = treskel.EndEditStep();
-        EXPECT_EQ(treskel.Document().SaveToXML(), c.saved);
+        const char* const saved = c.saved ? c.saved : c.text;
+        EXPECT_EQ(treskel.Document().SaveToXML(), saved);
+        if (!c.saved) {
+            EXPECT_TRUE(treskel.FindNode("/").Untouched());
+        }
         // What the save wrote reads back as the same document.
         TTreskel reloaded;
-        reloaded.LoadFromXML(c.saved);
-        // Undoing the edit gives back the bytes that were read.
+        reloaded.LoadFromXML(saved);
+        // Undoing the edit gives back the bytes that were read, and leaves no marks.
         ASSERT_TRUE(step);
         treskel.Undo(*step);
         EXPECT_EQ(treskel.Document().SaveToXML(), c.text);
+        EXPECT_TRUE(treskel.FindNode("/").Untouched());
     }
 }
 

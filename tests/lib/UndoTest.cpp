@@ -114,6 +114,85 @@ TEST(Undo, StepsAreUndoneInReverseAndRedoneInOrder) {
     }
 }
 
+// A value set back to the one it was read with takes back the marks of the changes before it:
+// undoing that puts them back, redoing takes them again, and steps undone leave none.
+TEST(Undo, AValueSetBackComposesWithUndoAndRedo) {
+    const std::string text = "<r v='caf&#233;' w='1'>\n  <a>&lt;b&gt;</a>\n  <c>&#49;</c>\n</r>\n";
+    TTreskel treskel;
+    treskel.SetRaiseErrors(true);
+    treskel.LoadFromXML(text);
+    std::vector<std::unique_ptr<XmlEditStep>> steps;
+    std::vector<std::string> states{text};
+    const std::function<void()> edits[] = {
+        [&] {
+            treskel.SetValue("/r/@v", "x");
+            treskel.SetValue("/r/a", "1");
+        },
+        [&] {
+            treskel.SetValue("/r/@v", "y");
+            treskel.SetValue("/r/a", "2");
+            treskel.SetValue("/r/c", "3");
+        },
+        [&] { // back to the values read, but for c
+            treskel.SetValue("/r/@v", "caf\xC3\xA9");
+            treskel.SetValue("/r/a", "<b>");
+        },
+        [&] { treskel.SetValue("/r/c", "1"); },
+    };
+    for (const auto& edit : edits) {
+        treskel.BeginEditStep();
+        edit();
+        steps.push_back(treskel.EndEditStep());
+        ASSERT_TRUE(steps.back());
+        states.push_back(treskel.Document().SaveToXML());
+    }
+    EXPECT_EQ(states[2], "<r v='y' w='1'>\n  <a>2</a>\n  <c>3</c>\n</r>\n");
+    EXPECT_EQ(states[3], "<r v='caf&#233;' w='1'>\n  <a>&lt;b&gt;</a>\n  <c>3</c>\n</r>\n");
+    EXPECT_EQ(states[4], text);
+    EXPECT_TRUE(treskel.FindNode("/").Untouched());
+    // Undone and redone in turn, twice over: each state comes back, and the document is
+    // untouched exactly where it is the text as read.
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = steps.size(); i-- > 0;) {
+            treskel.Undo(*steps[i]);
+            EXPECT_EQ(treskel.Document().SaveToXML(), states[i]) << "undo " << i;
+            EXPECT_EQ(treskel.FindNode("/").Untouched(), i == 0) << "undo " << i;
+        }
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            treskel.Redo(*steps[i]);
+            EXPECT_EQ(treskel.Document().SaveToXML(), states[i + 1]) << "redo " << i;
+            EXPECT_EQ(treskel.FindNode("/").Untouched(), i + 1 == steps.size()) << "redo " << i;
+        }
+    }
+    // Marks counted right all along: a change after all of it is written.
+    for (std::size_t i = steps.size(); i-- > 0;)
+        treskel.Undo(*steps[i]);
+    treskel.SetValue("/r/a", "z");
+    treskel.SetValue("/r/@v", "q");
+    EXPECT_EQ(treskel.Document().SaveToXML(),
+              "<r v='q' w='1'>\n  <a>z</a>\n  <c>&#49;</c>\n</r>\n");
+}
+
+// A value is written from the source exactly while it is the one that was read, whatever came
+// in between: a step undone after edits made outside any step (which it does not know of)
+// gives back the value it found, and a save writes that value.
+TEST(Undo, AValueIsWrittenAsReadOnlyWhileItIsTheOneRead) {
+    const std::string text = "<r><a>&#49;</a></r>";
+    TTreskel treskel;
+    treskel.LoadFromXML(text);
+    treskel.SetValue("/r/a", "x");
+    treskel.BeginEditStep();
+    treskel.SetValue("/r/a", "y");
+    std::unique_ptr<XmlEditStep> step = treskel.EndEditStep();
+    treskel.SetValue("/r/a", "1");
+    EXPECT_EQ(treskel.Document().SaveToXML(), text);
+    treskel.Undo(*step);
+    EXPECT_EQ(treskel.Document().SaveToXML(), "<r><a>x</a></r>");
+    treskel.SetValue("/r/a", "1");
+    EXPECT_EQ(treskel.Document().SaveToXML(), text);
+    EXPECT_TRUE(treskel.FindNode("/").Untouched());
+}
+
 TEST(Undo, AStepThatChangesNothingIsNoStepAndOldStepsAreRefused) {
     TTreskel treskel;
     treskel.LoadFromXML(kText);

@@ -2,7 +2,8 @@
 //   treskel_resave IN OUT           as it was loaded
 //   treskel_resave --touch IN OUT   after changing the first attribute and the first text
 //                                   element's text and putting both back
-//   treskel_resave --fresh IN OUT   the tree as a document built from nothing writes it
+//   treskel_resave --fresh IN OUT   the tree as a document built from nothing writes it; status 4
+//                                   for a document with references kept as written
 
 #include <treskel/XmlDom.h>
 
@@ -57,6 +58,13 @@ int main(int argc, char** argv) {
         if (mode != "--fresh") {
             document.SaveToFile(argv[argc - 1]);
             return 0;
+        }
+        // A reference kept as written reads as its own text, which a document built from
+        // nothing writes as text: such a tree is not the document a reader of its external
+        // subset sees.
+        if (document.KeptEntityReferences() > 0) {
+            std::cerr << "keeps references to entities declared outside the file\n";
+            return 4;
         }
         treskel::XmlDocument fresh;
         for (XmlNode child = document.DocumentNode().FirstChild(); child;

@@ -4,8 +4,10 @@
 # its tree, written as a document built from nothing, must be the original document in
 # canonical form (xmllint --c14n, with white-space-only text between markup removed from both).
 # Files that xmllint itself cannot read are skipped, and so are files that use external
-# entities, which the layer refuses to read by design. Fails when any other file does not come
-# back the same.
+# entities, which the layer refuses to read by design. A file that uses entities its external
+# subset declares must come back byte for byte; its tree holds those references as written, so
+# it is not compared with the canonical form. Fails when any other file does not come back the
+# same.
 #   check-real-files.sh RESAVE_TOOL [MAX_FILES]
 set -uo pipefail
 
@@ -19,7 +21,7 @@ canonical() {
     xmllint --nonet --path "$2" --c14n "$1" 2>/dev/null | perl -0pe 's/>\s+</></g'
 }
 
-checked=0 passed=0 skipped=0 refused=0
+checked=0 passed=0 skipped=0 refused=0 kept=0
 failures=()
 while IFS= read -r -d '' file; do
     ((checked >= max_files)) && break
@@ -42,17 +44,26 @@ while IFS= read -r -d '' file; do
     elif ! "$resave" --touch "$file" "$work/touched.xml" 2> "$work/error" ||
         ! cmp -s "$file" "$work/touched.xml"; then
         failures+=("$file: not the same bytes after a value was changed and put back")
-    elif ! "$resave" --fresh "$file" "$work/fresh.xml" 2> "$work/error" ||
-        ! canonical "$work/fresh.xml" "$directory" > "$work/resaved" ||
-        ! cmp -s "$work/original" "$work/resaved"; then
-        failures+=("$file: the tree differs from the document")
     else
-        passed=$((passed + 1))
+        "$resave" --fresh "$file" "$work/fresh.xml" 2> "$work/error"
+        fresh=$?
+        if ((fresh == 4)); then
+            # Entities declared in its external subset, which the layer never reads: the bytes
+            # came back, the tree holds their references as written.
+            kept=$((kept + 1))
+            passed=$((passed + 1))
+        elif ((fresh != 0)) || ! canonical "$work/fresh.xml" "$directory" > "$work/resaved" ||
+            ! cmp -s "$work/original" "$work/resaved"; then
+            failures+=("$file: the tree differs from the document")
+        else
+            passed=$((passed + 1))
+        fi
     fi
 done < <(find /usr/share -name '*.xml' -type f -size -100M -print0 2>/dev/null | sort -z)
 
-echo "real XML files: $checked checked, $passed came back the same, $refused refused (external" \
-    "entities), $skipped skipped (xmllint cannot read them)"
+echo "real XML files: $checked checked, $passed came back the same ($kept of them keeping" \
+    "references to entities declared outside the file), $refused refused (external entities)," \
+    "$skipped skipped (xmllint cannot read them)"
 for failure in "${failures[@]}"; do
     echo "FAILED $failure"
 done

@@ -15,7 +15,9 @@
 //   Name[pred][n]  the n-th (from 0) child of that name for which the predicates hold
 //   @name          the attribute of that name (an index after it is allowed and ignored)
 //   ..             the parent (an attribute's owner)
-// "Reads as" means what GetValue gives. A path that does not start with "/" is read against the
+// "Reads as" means what GetValue gives. A reference to an entity that the document's external
+// subset may declare, which is never read, reads as written: "a&nbsp;b" (XmlDom.h,
+// KeptEntityReferences). A path that does not start with "/" is read against the
 // current context, which the first "//" of a path moves: after "/Family//Father", "Mother"
 // means /Family/Mother. A "/" inside the quotes of a predicate belongs to the value.
 // A path that cannot mean one thing is malformed, for reads and writes alike: a name that is

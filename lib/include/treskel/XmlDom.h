@@ -121,6 +121,12 @@ public:
     // element children, comments, processing instructions, or mixed content (text beside
     // them). An attribute that declares a namespace takes only a value it may bind. Writing the
     // text a node already has changes nothing. The document node ignores it.
+    // A node or attribute of a loaded document given back the value it was loaded with is
+    // written again as it was read (its references, quotes and CDATA sections as they stood),
+    // as though the changes of that value had been undone; undoing that change marks it as
+    // changed again. Not so an attribute that was removed and added again, which is a new one,
+    // nor a text element whose text and CDATA pieces a value merged into one child: that child
+    // keeps the joined text.
     void SetValue(const Variant& value);
     // Sets an attribute of an element, adding it after the others when missing; Null removes
     // it. Refuses an invalid name or value and what the namespace rules above forbid.
@@ -157,7 +163,8 @@ public:
     // its indent string.
     std::string Xml() const;
     // Whether the node stands in the text the document was loaded from and no edit changed it
-    // or anything below it: a save then writes it exactly as it was read.
+    // or anything below it (edits undone, and values set back to the ones loaded, count as
+    // none): a save then writes it exactly as it was read.
     bool Untouched() const;
 
 private:
@@ -256,7 +263,8 @@ public:
     std::string SaveToXML();
 
     // Pseudo-attributes of the XML declaration, created first among the children when missing
-    // and kept in the order version, encoding, standalone.
+    // and kept in the order version, encoding, standalone. One set back to the value it was
+    // loaded with is written as it was read, as SetValue tells.
     void SetVersion(const std::string& value) { SetDeclarationValue("version", value); }
     void SetEncoding(const std::string& value) { SetDeclarationValue("encoding", value); }
     void SetStandalone(const std::string& value) { SetDeclarationValue("standalone", value); }
@@ -270,6 +278,13 @@ public:
     // The line ends of the text the document was read from: "LF", "CRLF", or "none" when it
     // has no line break. A document built from nothing has "LF", as a save writes it.
     std::string LineEnds() const;
+    // How many references to entities the document does not declare it was read with. A
+    // document whose document type names an external subset, or refers to parameter entities,
+    // may use entities declared there, which are never read: unless it is standalone="yes",
+    // such a reference is kept as written. It reads as written ("a&nbsp;b"), an edit elsewhere
+    // leaves it alone, and a save writes it back; a value written is always escaped, so a
+    // write never makes one. 0 for a document built from nothing.
+    std::size_t KeptEntityReferences() const;
 
     // Records the edits made from now on into a step (edits made outside a step are not
     // recorded, and what they remove is freed at once). Steps do not nest.
