@@ -2,6 +2,7 @@
 
 #include <treskel/Exception.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -49,6 +50,23 @@ std::string NamespaceInScope(pugi::xml_node element, std::string_view prefix) {
             return declaration.value();
     }
     return {};
+}
+
+NamespaceBindings DeclarationsInScope(pugi::xml_node element) {
+    NamespaceBindings bindings;
+    for (pugi::xml_node node = element; node; node = node.parent()) {
+        for (pugi::xml_attribute attribute : node.attributes()) {
+            std::string_view prefix;
+            // The innermost declaration of a prefix counts; xml needs none.
+            if (!IsDeclaration(attribute.name(), prefix) || prefix.empty() || prefix == "xml" ||
+                !*attribute.value() ||
+                std::any_of(bindings.begin(), bindings.end(),
+                            [&](const auto& bound) { return bound.first == prefix; }))
+                continue;
+            bindings.emplace_back(prefix, attribute.value());
+        }
+    }
+    return bindings;
 }
 
 void RequireElementName(pugi::xml_node parent, std::string_view name, bool declaring) {

@@ -21,6 +21,10 @@ std::string DeclarationOf(std::string_view prefix);
 // nearest declaration on element or an ancestor decides; the prefix xml is always bound.
 std::string NamespaceInScope(pugi::xml_node element, std::string_view prefix);
 
+// The prefixes declared at element, on it or an ancestor, with the namespaces they are bound to
+// there.
+NamespaceBindings DeclarationsInScope(pugi::xml_node element);
+
 // Throws unless an element named name may be added under parent: a prefix in it must be
 // declared on parent or an ancestor, unless declaring (the prefix's declaration that will be
 // added to the new element) binds it.

@@ -244,6 +244,9 @@ public:
     void LoadFromFile(const std::string& fileName, const LoadProgress& progress = {});
     // Text is UTF-8, whatever encoding its declaration names.
     void LoadFromXML(const std::string& text);
+    // As LoadFromXML, for text meant to become content of scope, an element of another document:
+    // the prefixes declared there, on it or an ancestor, count as declared around the root.
+    void LoadFromXML(const std::string& text, const XmlNode& scope);
     // Takes the whole content of other, with the text it was loaded from, which other loses;
     // this document keeps the encoding of the file it came from and its settings.
     void TakeContentOf(XmlDocument& other);
