@@ -1,5 +1,6 @@
 // A load refuses documents that break Namespaces in XML 1.0, at the name at fault; entities
-// bring their elements into the scope of the element where they are referenced.
+// bring their elements into the scope of the element where they are referenced, and the
+// document type's default attributes count as given.
 
 #include <treskel/XmlDom.h>
 
@@ -54,6 +55,7 @@ TEST(NamespaceLoad, DocumentsThatBreakNamespacesAreRefusedAtTheNameAtFault) {
         {"<a xmlns='u'><b xmlns=''/></a>", ""},
         {"<a xmlns:p='&#104;ttp://x'/>", ""},
         {"<a xmlns:='u'/>", "cannot declare \"xmlns:\""},
+        {"<a xmlns:=''/>", "cannot declare \"xmlns:\""},
         {"<a xmlns:p:q='u'/>", "cannot declare \"xmlns:p:q\": a colon in a name stands once"},
         {"<a xmlns:xml='urn:x'/>", "cannot bind prefix xml to \"urn:x\""},
         {"<a xmlns:xmlns='http://www.w3.org/2000/xmlns/'/>", "cannot declare prefix xmlns"},
@@ -76,6 +78,26 @@ TEST(NamespaceLoad, DocumentsThatBreakNamespacesAreRefusedAtTheNameAtFault) {
         {"<x xmlns:a='u' xmlns:b='u' a:k='1' b:j='2'/>", ""},
         {"<x xmlns:a='u' xmlns='u' a:k='1' k='2'/>", ""},
         {"<x xmlns:a='u' xmlns:b='v' a:k='1' b:k='2'/>", ""},
+        // A declaration binds the value the parse makes: references replaced, a line end or a
+        // tab made a space (a tab from a reference stays); from there on the tree is checked.
+        {"<x xmlns:a='u v' xmlns:b='u&#32;v' a:k='1' b:k='2'/>", "are one name"},
+        {"<x xmlns:a='u v' xmlns:b='u\tv' a:k='1' b:k='2'/>", "are one name"},
+        {"<x xmlns:a='u v' xmlns:b='u&#9;v' a:k='1' b:k='2'/>", ""},
+        {"<r xmlns:q='a&#32;b'>\n<p:x/></r>",
+         "element \"p:x\": prefix p is not declared at line 2, column 2"},
+        // The document type's defaults count as given by each element that does not give them.
+        {"<!DOCTYPE a [<!ATTLIST a xmlns:p CDATA 'u'>]><a><p:b/></a>", ""},
+        {"<!DOCTYPE p:a [<!ATTLIST p:a xmlns:p CDATA #FIXED 'u'>]><p:a/>", ""},
+        {"<!DOCTYPE a [<!ATTLIST a p:k CDATA '1'>]><a p:k='2' xmlns:p='u'/>", ""},
+        {"<!DOCTYPE a [<!ATTLIST a p:k CDATA '1'>]>\n<a/>",
+         "attribute \"p:k\" of element \"a\": prefix p is not declared (the document type gives "
+         "\"p:k\" by default) at line 2, column 2"},
+        {"<!DOCTYPE x [<!ATTLIST x b:k CDATA '2'>]><x xmlns:a='u' xmlns:b='u' a:k='1'/>",
+         "are one name"},
+        {"<!DOCTYPE a [<!ATTLIST a xmlns:p CDATA ''>]><a/>", "with an empty namespace name"},
+        {"<!DOCTYPE a [<!ATTLIST b xmlns:p CDATA 'u'><!ENTITY e '<b><p:c/></b>'>]><a>&e;</a>", ""},
+        {"<!DOCTYPE a [<!ATTLIST b p:k CDATA '1'><!ENTITY e '<b/>'>]><a>&e;</a>",
+         "prefix p is not declared (the document type gives"},
         // Names the tree does not keep hold no colon.
         {"<a><?p:q x?></a>",
          "the processing instruction target \"p:q\" holds a colon (only names of elements and "
@@ -87,6 +109,12 @@ TEST(NamespaceLoad, DocumentsThatBreakNamespacesAreRefusedAtTheNameAtFault) {
         {"<!DOCTYPE a [<!NOTATION a:b SYSTEM 'x'>]><a/>",
          "the notation name \"a:b\" holds a colon (only names of elements and attributes may) "
          "at line 1, column 25"},
+        {"<!DOCTYPE a [<!NOTATION n SYSTEM 'x'><!ENTITY e SYSTEM 'y' NDATA a:b>]><a/>",
+         "the notation name \"a:b\""},
+        {"<!DOCTYPE a [<!ATTLIST a t NOTATION (n|a:b) #IMPLIED>]><a/>",
+         "the notation name \"a:b\""},
+        {"<!DOCTYPE a [<!ENTITY % p ''>%p;%a:b;]><a/>", "the entity name \"a:b\""},
+        {"<!DOCTYPE a SYSTEM 'x.dtd'><a>&a:b;</a>", "the entity name \"a:b\""},
         // Entities: their elements are in the scope of the element where the reference stands,
         // their faults shown at the reference; values are read with references replaced.
         {"<!DOCTYPE a [<!ENTITY e '<p:b/>'>]><a xmlns:p='u'>&e;</a>", ""},
