@@ -46,7 +46,9 @@ std::string_view LocalNameOf(std::string_view name);
 // Whether an attribute name is a namespace declaration, xmlns or xmlns:p; prefix gets what it
 // declares (empty for the default namespace).
 inline bool IsDeclaration(std::string_view name, std::string_view& prefix) {
-    if (!name.starts_with("xmlns") || (name.size() > 5 && name[5] != ':'))
+    // Most names are told apart by their first byte, without a call to compare.
+    if (name.empty() || name[0] != 'x' || !name.starts_with("xmlns") ||
+        (name.size() > 5 && name[5] != ':'))
         return false;
     prefix = name.size() > 5 ? name.substr(6) : std::string_view();
     return true;
