@@ -16,8 +16,6 @@
 #include <pugixml.hpp>
 
 #include <cstddef>
-#include <functional>
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -45,9 +43,6 @@ struct NamespaceAttribute {
     std::string_view value;
     bool defaulted = false; // given by the document type, not by the start tag
 };
-
-// The attributes the document type gives by default, by element name.
-using AttributeDefaults = std::map<std::string, std::vector<AttributeDefault>, std::less<>>;
 
 // Appends to the attributes of an element (those its start tag gives) the defaults the document
 // type gives elements of that name and the start tag does not. Tells whether any appended one

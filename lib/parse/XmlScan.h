@@ -69,6 +69,9 @@ struct AttributeDefault {
     bool operator==(const AttributeDefault&) const = default;
 };
 
+// The attributes declared with a default value, by element name, in the order declared.
+using AttributeDefaults = std::map<std::string, std::vector<AttributeDefault>, std::less<>>;
+
 // A reference to a declared general entity, in content or in an attribute value.
 struct EntityReference {
     std::size_t offset; // the "&"
@@ -90,10 +93,9 @@ struct MarkupScan {
     bool parameterEntityReferences = false;
     bool externalSubset = false;
     std::size_t keptReferences = 0;
-    // The attributes declared with a default value, by element name, in the order declared. An
-    // attribute's first declaration counts, and none after a reference to a parameter entity is
-    // recorded: the entity, never read, may have declared the same attribute first.
-    std::map<std::string, std::vector<AttributeDefault>, std::less<>> attributeDefaults;
+    // An attribute's first declaration counts, and none after a reference to a parameter entity
+    // is recorded: the entity, never read, may have declared the same attribute first.
+    AttributeDefaults attributeDefaults;
     // The scan could not tell from the text alone what a namespace declaration binds (the
     // parse makes its value): the names of the parsed tree are to be checked against namespaces.
     bool namespacesOnTree = false;
