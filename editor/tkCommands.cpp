@@ -18,11 +18,12 @@ namespace {
 // "*" and not "*.*", which would hide files without an extension.
 const QString kFileFilter = QStringLiteral("XML File (*.xml);;Any File (*)");
 
-// Refuses text that is not an XML document with a root element, naming what is wrong.
-void RequireXml(const std::string& text, const std::string& refusal) {
+// Refuses text that is not an XML document with a root element, naming what is wrong; the
+// prefixes declared at scope count as declared around the root.
+void RequireXml(const std::string& text, const std::string& refusal, const XmlNode& scope) {
     XmlDocument document;
     try {
-        document.LoadFromXML(text);
+        document.LoadFromXML(text, scope);
     } catch (const Exception& error) {
         throw Exception(refusal + "\n" + error.what());
     }
@@ -134,8 +135,9 @@ void TfrmTreskelEditor::mniCopyClick() {
 void TfrmTreskelEditor::ApplyXml(const QString& name, const std::string& text,
                                  const std::string& refusal) {
     Handle([&] {
-        RequireXml(text, refusal);
-        Edit(name, [&] { FTreskel->PasteXML(PathText(), text); });
+        const std::string path = FTreskel->ExpandPath(PathText());
+        RequireXml(text, refusal, FTreskel->FindNode(path));
+        Edit(name, [&] { FTreskel->PasteXML(path, text); });
     });
 }
 

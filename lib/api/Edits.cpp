@@ -180,11 +180,13 @@ void TTreskel::PasteXML(const std::string& path, const std::string& text) {
     guard::Switched(FRaiseErrors, [&] {
         const std::string expanded = ExpandPath(path);
         // Parse and check before touching the target: text that is not XML, or that the
-        // target cannot hold, changes nothing.
+        // target cannot hold, changes nothing. The text is read in the scope of its target
+        // (that of the last node on the way to one still to be made), unless it is to be the
+        // whole document.
+        const ForcedTarget forced = ForcedTargetOf(FDocument->DocumentNode(), expanded);
         XmlDocument pasted;
-        pasted.LoadFromXML(text);
-        RequireRoomFor(pasted.DocumentElement(),
-                       ForcedTargetOf(FDocument->DocumentNode(), expanded), expanded);
+        pasted.LoadFromXML(text, forced.kind == kDocumentNode ? XmlNode() : forced.reached);
+        RequireRoomFor(pasted.DocumentElement(), forced, expanded);
         RetireNodeLists();
         XmlNode target = EmptyNode(expanded);
         if (target.Kind() == kDocumentNode) {

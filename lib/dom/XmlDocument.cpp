@@ -1,4 +1,5 @@
 #include "dom/XmlDomImpl.h"
+#include "dom/XmlNamespaces.h"
 #include "io/AtomicFile.h"
 #include "lossless/XmlSourceWriter.h"
 #include "lossless/XmlWriter.h"
@@ -137,10 +138,17 @@ void XmlDocument::LoadFromFile(const std::string& fileName, const LoadProgress& 
 }
 
 void XmlDocument::LoadFromXML(const std::string& text) {
+    LoadFromXML(text, XmlNode());
+}
+
+void XmlDocument::LoadFromXML(const std::string& text, const XmlNode& scope) {
     // Text is UTF-8 whatever its declaration says: it was decoded already.
     SourceText source;
     source.converted = text;
-    impl_->Load(std::move(source), "XML text");
+    xmlns::NamespaceBindings outer;
+    if (scope.Kind() == kElementNode)
+        outer = xmlns::DeclarationsInScope(pugi::xml_node(scope.node_));
+    impl_->Load(std::move(source), "XML text", {}, outer);
     impl_->fileEncoding = {};
 }
 
@@ -168,10 +176,10 @@ void XmlDocument::ReplaceWith(XmlDocument& other) {
 }
 
 void XmlDocument::Impl::Load(SourceText loaded, const std::string& origin,
-                             const ScanProgress& progress) {
+                             const ScanProgress& progress, const xmlns::NamespaceBindings& outer) {
     pugi::xml_document parsedTree;
     ParsedText parsedText;
-    ParseXml(parsedTree, parsedText, loaded.Text(), origin, false, progress);
+    ParseXml(parsedTree, parsedText, loaded.Text(), origin, false, progress, outer);
     tree = std::move(parsedTree); // the old tree goes before the text it pointed into
     source = XmlSource(std::move(loaded), std::move(parsedText));
     NewContent();

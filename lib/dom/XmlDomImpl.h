@@ -6,6 +6,7 @@
 #include "io/AtomicFile.h"
 #include "lossless/XmlSource.h"
 #include "text/XmlEncoding.h"
+#include "text/XmlNamespaceRules.h"
 #include <treskel/XmlDom.h>
 
 #include <pugixml.hpp>
@@ -54,8 +55,9 @@ struct XmlDocument::Impl {
     pugi::xml_document tree;
     XmlChildIndex childIndex;
     // Replaces the content by the parsed source, or throws and changes nothing; origin names
-    // the source in error messages.
-    void Load(SourceText loaded, const std::string& origin, const ScanProgress& progress = {});
+    // the source in error messages. The prefixes of outer count as declared around the root.
+    void Load(SourceText loaded, const std::string& origin, const ScanProgress& progress = {},
+              const xmlns::NamespaceBindings& outer = {});
     // How the file the document came from was encoded; a save in the same encoding keeps its
     // byte order and byte-order mark.
     encoding::FileEncoding fileEncoding;

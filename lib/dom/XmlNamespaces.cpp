@@ -2,23 +2,12 @@
 
 #include <treskel/Exception.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
 namespace treskel::xmlns {
 namespace {
-
-// The namespace the prefix xmlns is bound to, which no declaration may name.
-constexpr std::string_view kXmlnsNamespace = "http://www.w3.org/2000/xmlns/";
-
-// Whether an attribute name is a namespace declaration, xmlns or xmlns:p; prefix gets what it
-// declares (empty for the default namespace).
-bool IsDeclaration(std::string_view name, std::string_view& prefix) {
-    if (!name.starts_with("xmlns") || (name.size() > 5 && name[5] != ':'))
-        return false;
-    prefix = name.size() > 5 ? name.substr(6) : std::string_view();
-    return true;
-}
 
 bool IsDeclared(pugi::xml_node element, std::string_view prefix) {
     return !NamespaceInScope(element, prefix).empty();
@@ -26,44 +15,14 @@ bool IsDeclared(pugi::xml_node element, std::string_view prefix) {
 
 // Throws unless a colon in name stands once, between a prefix and a local name.
 void RequireQualifiedName(std::string_view name, const std::string& subject) {
-    const std::size_t colon = name.find(':');
-    if (colon == std::string_view::npos)
-        return;
-    if (colon == 0 || colon + 1 == name.size() ||
-        name.find(':', colon + 1) != std::string_view::npos)
-        throw Exception(subject +
-                        ": a colon in a name stands once, between a prefix and a local name");
+    if (std::string problem = QualifiedNameProblem(name); !problem.empty())
+        throw Exception(subject + ": " + problem);
 }
 
-std::string Bound(std::string_view prefix) {
-    return prefix.empty() ? "the default namespace" : "prefix " + std::string(prefix);
-}
-
-// Throws unless the declaration name, which declares prefix, may bind it to value.
-void RequireDeclaration(std::string_view name, std::string_view prefix, std::string_view value) {
-    const std::string subject = "Cannot declare \"" + std::string(name) + "\"";
-    if (name == "xmlns:")
-        throw Exception(subject + ": a prefixed declaration names its prefix after the colon");
-    RequireQualifiedName(name, subject);
-    if (prefix == "xmlns")
-        throw Exception(
-            "Cannot declare prefix xmlns: it is bound by definition and never declared");
-    if (prefix == "xml") {
-        if (value != kXmlNamespace)
-            throw Exception("Cannot bind prefix xml to \"" + std::string(value) +
-                            "\": it is bound to " + std::string(kXmlNamespace) + " only");
-        return;
-    }
-    for (const auto& [reserved, owner] :
-         {std::pair{kXmlNamespace, "xml"}, std::pair{kXmlnsNamespace, "xmlns"}}) {
-        if (value == reserved)
-            throw Exception("Cannot bind " + Bound(prefix) + " to " + std::string(reserved) +
-                            ": that namespace belongs to prefix " + owner);
-    }
-    if (!prefix.empty() && value.empty())
-        throw Exception("Cannot declare prefix " + std::string(prefix) +
-                        " with an empty namespace name: only the default namespace can be "
-                        "undeclared");
+// Throws unless the declaration name may bind its prefix to value.
+void RequireDeclaration(std::string_view name, std::string_view value) {
+    if (std::string problem = DeclarationProblem(name, value); !problem.empty())
+        throw Exception(problem);
 }
 
 // The next node after node in document order that is node's descendant or within top, or none;
@@ -77,11 +36,6 @@ pugi::xml_node NextWithin(pugi::xml_node top, pugi::xml_node node, bool descend 
 }
 
 } // namespace
-
-std::string_view PrefixOf(std::string_view name) {
-    const std::size_t colon = name.find(':');
-    return colon == std::string_view::npos ? std::string_view() : name.substr(0, colon);
-}
 
 std::string DeclarationOf(std::string_view prefix) {
     return prefix.empty() ? "xmlns" : "xmlns:" + std::string(prefix);
@@ -98,6 +52,23 @@ std::string NamespaceInScope(pugi::xml_node element, std::string_view prefix) {
     return {};
 }
 
+NamespaceBindings DeclarationsInScope(pugi::xml_node element) {
+    NamespaceBindings bindings;
+    for (pugi::xml_node node = element; node; node = node.parent()) {
+        for (pugi::xml_attribute attribute : node.attributes()) {
+            std::string_view prefix;
+            // The innermost declaration of a prefix counts; xml needs none.
+            if (!IsDeclaration(attribute.name(), prefix) || prefix.empty() || prefix == "xml" ||
+                !*attribute.value() ||
+                std::any_of(bindings.begin(), bindings.end(),
+                            [&](const auto& bound) { return bound.first == prefix; }))
+                continue;
+            bindings.emplace_back(prefix, attribute.value());
+        }
+    }
+    return bindings;
+}
+
 void RequireElementName(pugi::xml_node parent, std::string_view name, bool declaring) {
     const std::string subject = "Cannot add element \"" + std::string(name) + "\"";
     RequireQualifiedName(name, subject);
@@ -105,28 +76,28 @@ void RequireElementName(pugi::xml_node parent, std::string_view name, bool decla
     if (prefix.empty())
         return;
     if (prefix == "xmlns")
-        throw Exception(subject + ": prefix xmlns is reserved for namespace declarations");
+        throw Exception(subject + ": " + std::string(kXmlnsPrefixReserved));
     if (!declaring && !IsDeclared(parent, prefix))
-        throw Exception(subject + ": prefix " + std::string(prefix) + " is not declared");
+        throw Exception(subject + ": " + PrefixNotDeclared(prefix));
 }
 
 void RequireNewAttribute(pugi::xml_node element, std::string_view name, std::string_view value) {
     std::string_view declared;
     if (IsDeclaration(name, declared)) {
-        RequireDeclaration(name, declared, value);
+        RequireDeclaration(name, value);
         return;
     }
     const std::string subject = "Cannot add attribute \"" + std::string(name) + "\"";
     RequireQualifiedName(name, subject);
     const std::string_view prefix = PrefixOf(name);
     if (!prefix.empty() && !IsDeclared(element, prefix))
-        throw Exception(subject + ": prefix " + std::string(prefix) + " is not declared");
+        throw Exception(subject + ": " + PrefixNotDeclared(prefix));
 }
 
 void RequireAttributeValue(std::string_view name, std::string_view value) {
     std::string_view declared;
     if (IsDeclaration(name, declared))
-        RequireDeclaration(name, declared, value);
+        RequireDeclaration(name, value);
 }
 
 void RequireRemovable(pugi::xml_node element, std::string_view name) {
@@ -183,8 +154,8 @@ void RequireCopyable(pugi::xml_node source, pugi::xml_node parent, bool withName
         const std::string usedBy = user == std::string_view(source.name())
                                        ? ""
                                        : " (\"" + std::string(user) + "\" uses it)";
-        throw Exception("Cannot copy \"" + std::string(source.name()) + "\": prefix " +
-                        std::string(prefix) + " is not declared" + usedBy);
+        throw Exception("Cannot copy \"" + std::string(source.name()) +
+                        "\": " + PrefixNotDeclared(prefix) + usedBy);
     };
     if (source.type() != pugi::node_element)
         return;

@@ -5,6 +5,8 @@
 // recommendation allows. Declarations are plain attributes (xmlns, xmlns:p) to everything else.
 // Each check looks no further than a name without a colon needs: such names cost nothing.
 
+#include "text/XmlNamespaceRules.h"
+
 #include <pugixml.hpp>
 
 #include <string>
@@ -12,17 +14,16 @@
 
 namespace treskel::xmlns {
 
-// The namespace the prefix xml is bound to, everywhere.
-inline constexpr std::string_view kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
-
-// The prefix of a name: what stands before its colon, empty without one.
-std::string_view PrefixOf(std::string_view name);
 // The attribute that declares prefix: xmlns:prefix, or xmlns for the default namespace ("").
 std::string DeclarationOf(std::string_view prefix);
 
 // The namespace bound to prefix ("" for the default namespace) at element, or empty: the
 // nearest declaration on element or an ancestor decides; the prefix xml is always bound.
 std::string NamespaceInScope(pugi::xml_node element, std::string_view prefix);
+
+// The prefixes declared at element, on it or an ancestor, with the namespaces they are bound to
+// there.
+NamespaceBindings DeclarationsInScope(pugi::xml_node element);
 
 // Throws unless an element named name may be added under parent: a prefix in it must be
 // declared on parent or an ancestor, unless declaring (the prefix's declaration that will be

@@ -1,5 +1,7 @@
 #include "parse/XmlCursor.h"
 
+#include "parse/XmlNamespaceCheck.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -55,9 +57,12 @@ const EntityDeclaration* ReferencedEntity(const MarkupScan& known, std::string_v
     const auto found = known.entities.find(name);
     if (found == known.entities.end()) {
         // With an external subset or after a parameter entity XML asks the entity to be
-        // declared only of a reader that reads them all: the reference is kept as written.
-        if ((known.parameterEntityReferences || known.externalSubset) && !known.standaloneYes)
+        // declared only of a reader that reads them all: the reference is kept as written,
+        // unless its name holds a colon, which no entity's may.
+        if ((known.parameterEntityReferences || known.externalSubset) && !known.standaloneYes) {
+            RequireColonFree(name, "the entity name", start + 1);
             return nullptr;
+        }
         Fail(start, "the entity reference " + Quoted(written) +
                         " is not defined (only &amp; &lt; &gt; &quot; &apos;, character "
                         "references and entities declared in the document type are)");
@@ -68,6 +73,11 @@ const EntityDeclaration* ReferencedEntity(const MarkupScan& known, std::string_v
         Fail(start, "the entity " + Quoted(written) +
                         " is external, and external entities are never read");
     return &found->second;
+}
+
+void RequireColonFree(std::string_view name, std::string_view what, std::size_t at) {
+    if (std::string problem = ColonFreeNameProblem(name, what); !problem.empty())
+        Fail(at, std::move(problem));
 }
 
 std::string_view Cursor::NameGoesOn(std::size_t start, std::size_t& at, const char* what,
@@ -81,18 +91,29 @@ std::string_view Cursor::NameGoesOn(std::size_t start, std::size_t& at, const ch
         at = next;
         return true;
     };
-    if (at == start &&
-        !(at < text_.size() && kNameBytes[static_cast<unsigned char>(text_[at])] == kBeyondAscii &&
-          beyondAscii(true)))
-        Fail(at, std::string(what) +
-                     (token ? " is not a name token" : " does not start with a valid name"));
     const std::size_t size = text_.size();
     const auto* bytes = reinterpret_cast<const unsigned char*>(text_.data());
+    if (at == start) {
+        const unsigned char first =
+            at < size ? kNameBytes[bytes[at]] : static_cast<unsigned char>(kNotName);
+        if (first == kColon) {
+            nameHeldColon_ = true;
+            ++at;
+        } else if (first != kBeyondAscii || !beyondAscii(true)) {
+            Fail(at, std::string(what) +
+                         (token ? " is not a name token" : " does not start with a valid name"));
+        }
+    }
     for (;;) {
         while (at < size && (kNameBytes[bytes[at]] & kNameChar))
             ++at;
-        if (at >= size || kNameBytes[bytes[at]] != kBeyondAscii)
+        if (at >= size || !(kNameBytes[bytes[at]] & kSlow))
             break;
+        if (kNameBytes[bytes[at]] == kColon) {
+            nameHeldColon_ = true;
+            ++at;
+            continue;
+        }
         if (!beyondAscii(false))
             Fail(at, "the name " + Quoted(text_.substr(start, at - start)) +
                          " goes on with a character XML does not allow in names");
@@ -136,7 +157,7 @@ std::string_view Cursor::EntityNameAt(std::size_t& at) const {
     const unsigned char first = at + 1 < text_.size()
                                     ? kNameBytes[static_cast<unsigned char>(text_[at + 1])]
                                     : static_cast<unsigned char>(kNotName);
-    if (first != kNameStart && first != kBeyondAscii)
+    if (!(first & kMayStart))
         Fail(start, "\"&\" does not start a reference (write &amp;)");
     ++at;
     const std::string_view name = NameAt(at, "the reference");
@@ -209,6 +230,7 @@ void Cursor::ProcessingInstruction() {
     const std::size_t start = at_;
     at_ += 2;
     const std::string_view target = Name("the processing instruction");
+    RequireColonFree(target, "the processing instruction target", start + 2);
     if (target.size() == 3 && (target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' &&
         (target[2] | 0x20) == 'l') {
         if (target == "xml")

@@ -32,14 +32,26 @@ void AppendUtf8(std::string& out, char32_t c);
 char PredefinedEntityCharacter(std::string_view name);
 
 // What a byte may be in a name: ASCII bytes are decided here, bytes from 0x80 up start a
-// character that is decoded and checked against the rules for names.
-enum NameByte : unsigned char { kNotName = 0, kNameChar = 1, kNameStart = 3, kBeyondAscii = 4 };
+// character that is decoded and checked against the rules for names. Every kind but kNameChar
+// may start a name (kMayStart). A colon may stand in a name, but stops the quick run through
+// one as a character beyond ASCII does (kSlow): it is noted, for the check of namespaces.
+enum NameByte : unsigned char {
+    kNotName = 0,
+    kNameChar = 1,
+    kMayStart = 2,
+    kNameStart = kNameChar | kMayStart,
+    kSlow = 4 | 8,
+    kBeyondAscii = 4 | kMayStart,
+    kColon = 8 | kMayStart,
+};
 
 constexpr std::array<unsigned char, 256> MakeNameBytes() {
     std::array<unsigned char, 256> bytes{};
     for (int c = 0; c < 256; ++c) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':')
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_')
             bytes[c] = kNameStart;
+        else if (c == ':')
+            bytes[c] = kColon;
         else if ((c >= '0' && c <= '9') || c == '-' || c == '.')
             bytes[c] = kNameChar;
         else if (c >= 0x80)
@@ -48,6 +60,10 @@ constexpr std::array<unsigned char, 256> MakeNameBytes() {
     return bytes;
 }
 inline constexpr std::array<unsigned char, 256> kNameBytes = MakeNameBytes();
+
+// Fails, at at, when name holds a colon: the names of entities, of notations and the targets of
+// processing instructions (what says which) hold none under namespaces.
+void RequireColonFree(std::string_view name, std::string_view what, std::size_t at);
 
 // The declaration a reference to a general entity that is not predefined names, when the text
 // it stands in is to be read with it expanded. nullptr when the document does not declare it
@@ -108,17 +124,19 @@ protected:
 
     std::string_view text_;
     std::size_t at_;
+    // Set by a name read that holds a colon; whoever asks clears it first.
+    mutable bool nameHeldColon_ = false;
 
 private:
     template <bool kToken> std::string_view TokenAt(std::size_t& at, const char* what) const;
     // The name (or name token) from start, read up to at so far: at its first character when
-    // that is not an ASCII character a name starts with, else at a byte from 0x80 up.
+    // that is not an ASCII character a name starts with, else at a colon or a byte from 0x80 up.
     std::string_view NameGoesOn(std::size_t start, std::size_t& at, const char* what,
                                 bool token) const;
 };
 
 // Most names are ASCII: a table decides each byte, and the rest of the work is left to
-// NameGoesOn, out of line, at the first byte from 0x80 up or where the name is wrong.
+// NameGoesOn, out of line, at the first colon or byte from 0x80 up, or where the name is wrong.
 template <bool kToken> std::string_view Cursor::TokenAt(std::size_t& at, const char* what) const {
     const std::size_t start = at;
     const std::size_t size = text_.size();
@@ -129,7 +147,7 @@ template <bool kToken> std::string_view Cursor::TokenAt(std::size_t& at, const c
         ++at;
         while (at < size && (kNameBytes[bytes[at]] & kNameChar))
             ++at;
-        if (at >= size || kNameBytes[bytes[at]] != kBeyondAscii)
+        if (at >= size || !(kNameBytes[bytes[at]] & kSlow))
             return text_.substr(start, at - start);
     }
     return NameGoesOn(start, at, what, kToken);

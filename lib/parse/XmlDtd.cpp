@@ -76,6 +76,9 @@ private:
     [[noreturn]] void Unexpected(const std::string& expected) const;
     void SpaceInside(const char* where);
     std::string_view DeclaredName(const char* what);
+    // A name that holds no colon under namespaces: an entity's or a notation's (kind says
+    // which, in the reason for one that does).
+    std::string_view ColonFreeName(const char* what, std::string_view kind);
     void EndDeclaration();
     // ASCII letters, as the keywords of declarations are made of; empty where none stands.
     std::string_view Keyword();
@@ -177,6 +180,7 @@ void DocumentTypeReader::Declarations() {
 void DocumentTypeReader::ParameterEntityReference() {
     const std::size_t start = at_++;
     const std::string_view name = Name("the parameter-entity reference");
+    RequireColonFree(name, "the entity name", start + 1);
     Expect(';', "\";\" to end the parameter-entity reference");
     const std::string_view written = text_.substr(start, at_ - start);
     // Until a parameter entity is referred to, and without an external subset, every parameter
@@ -228,7 +232,7 @@ void DocumentTypeReader::EntityDeclaration() {
         RequireSpace("after % in an entity declaration");
     }
     treskel::EntityDeclaration entity;
-    entity.name = DeclaredName("the entity name");
+    entity.name = ColonFreeName("the entity name", "the entity name");
     SpaceInside("after the entity name");
     if (Peek() == '"' || Peek() == '\'') {
         const std::size_t literalStart = at_ + 1;
@@ -273,6 +277,7 @@ void DocumentTypeReader::EntityDeclaration() {
                 Fail(at_, "white space is missing before NDATA");
             at_ += 5;
             SpaceInside("after NDATA");
+            // A reference to a notation: only a declared notation's name must be free of colons.
             DeclaredName("the notation");
             entity.unparsed = true;
         }
@@ -439,7 +444,7 @@ void DocumentTypeReader::Enumeration(bool notations) {
         SkipSpace();
         InsideDeclaration();
         if (notations)
-            Name("a notation of the attribute type");
+            DeclaredName("a notation of the attribute type");
         else
             NameToken("a value of the enumeration");
         SkipSpace();
@@ -589,7 +594,7 @@ void DocumentTypeReader::NotationDeclaration() {
     declaration_ = "the notation declaration";
     at_ += 10; // "<!NOTATION"
     SpaceInside("after <!NOTATION");
-    DeclaredName("the notation");
+    ColonFreeName("the notation", "the notation name");
     SpaceInside("after the notation name");
     InsideDeclaration();
     ExternalId(true);
@@ -619,6 +624,13 @@ void DocumentTypeReader::SpaceInside(const char* where) {
 std::string_view DocumentTypeReader::DeclaredName(const char* what) {
     InsideDeclaration();
     return Name(what);
+}
+
+std::string_view DocumentTypeReader::ColonFreeName(const char* what, std::string_view kind) {
+    const std::size_t start = at_;
+    const std::string_view name = DeclaredName(what);
+    RequireColonFree(name, kind, start);
+    return name;
 }
 
 void DocumentTypeReader::EndDeclaration() {

@@ -1,6 +1,7 @@
 #include "parse/XmlParse.h"
 
 #include "parse/XmlEntities.h"
+#include "parse/XmlNamespaceCheck.h"
 #include "parse/XmlRawCheck.h"
 #include "parse/XmlScan.h"
 #include "text/XmlChars.h"
@@ -190,20 +191,46 @@ struct Scan {
     MarkupScan markup;
 };
 
-void ScanSource(std::string_view source, Scan& scan, const ScanProgress& progress) {
+void ScanSource(std::string_view source, Scan& scan, const ScanProgress& progress,
+                const xmlns::NamespaceBindings& outer) {
     scan.problem = ScanRawXml(source);
     try {
         if (!scan.problem)
-            scan.problem = ScanMarkup(source, scan.markup, progress);
+            scan.problem = ScanMarkup(source, scan.markup, progress, outer);
     } catch (const ScanCancelled&) {
         scan.cancelled = true;
     }
 }
 
+// Whether the names of the tree are to be checked against namespaces: the scan checked those of
+// the source's start tags, unless it could not tell what a declaration binds; the elements that
+// entities bring are checked on the tree, when an entity's text may hold a name with a colon or
+// a declaration, or the document type gives such an attribute by default.
+bool NeedsNamespaceCheckOnTree(const MarkupScan& markup) {
+    if (markup.namespacesOnTree)
+        return true;
+    if (markup.references.empty())
+        return false;
+    auto namespaced = [](std::string_view text) {
+        return text.find(':') != std::string_view::npos ||
+               text.find("xmlns") != std::string_view::npos;
+    };
+    return std::any_of(markup.entities.begin(), markup.entities.end(),
+                       [&](const auto& entity) { return namespaced(entity.second.replacement); }) ||
+           std::any_of(markup.attributeDefaults.begin(), markup.attributeDefaults.end(),
+                       [&](const auto& element) {
+                           return std::any_of(element.second.begin(), element.second.end(),
+                                              [&](const AttributeDefault& attribute) {
+                                                  return namespaced(attribute.name);
+                                              });
+                       });
+}
+
 } // namespace
 
 void ParseXml(pugi::xml_document& target, ParsedText& parsed, std::string_view source,
-              const std::string& origin, bool exact, const ScanProgress& progress) {
+              const std::string& origin, bool exact, const ScanProgress& progress,
+              const xmlns::NamespaceBindings& outer) {
     ParsedText result;
     pugi::xml_document tree;
     // The parse works in a copy of the text, where the tree's names and values then stay.
@@ -222,10 +249,10 @@ void ParseXml(pugi::xml_document& target, ParsedText& parsed, std::string_view s
     Scan scan;
     std::optional<pugi::xml_parse_result> early; // of a quick parse made while scanning
     if (!exact && source.size() >= kConcurrentScanFrom) {
-        std::jthread scanner([&] { ScanSource(source, scan, progress); });
+        std::jthread scanner([&] { ScanSource(source, scan, progress, outer); });
         early = parseCopy(source, kQuickFlags);
     } else {
-        ScanSource(source, scan, progress);
+        ScanSource(source, scan, progress, outer);
     }
     if (scan.cancelled)
         throw LoadCancelled();
@@ -265,6 +292,19 @@ void ParseXml(pugi::xml_document& target, ParsedText& parsed, std::string_view s
     if (exact) {
         parse(kExactFlags);
         DropLayout(tree, result);
+    }
+    if (NeedsNamespaceCheckOnTree(markup)) {
+        if (std::optional<NamespaceProblem> problem =
+                CheckNamespaces(tree, markup.attributeDefaults, outer)) {
+            // At the name at fault, which the parse left where it stood in the parsed text.
+            const char* at =
+                problem->attribute ? problem->attribute.name() : problem->element.name();
+            const char* buffer = result.buffer.get();
+            const std::size_t offset = at >= buffer && at < buffer + result.size
+                                           ? static_cast<std::size_t>(at - buffer)
+                                           : 0;
+            failure.At(static_cast<std::ptrdiff_t>(result.SourcePosition(offset)), problem->reason);
+        }
     }
     for (pugi::xml_node child = tree.first_child(); child; child = child.next_sibling()) {
         if (child.type() == pugi::node_doctype)
@@ -334,17 +374,37 @@ std::optional<std::size_t> ParsedText::Offset(pugi::xml_node node) const {
     return static_cast<std::size_t>(at - text) - before;
 }
 
-std::optional<std::size_t> ParsedText::SourceOffset(std::size_t offset) const {
-    if (pieces.empty())
-        return offset;
+namespace {
+
+// The piece of the parsed text that holds offset; null before the first.
+const ExpandedPiece* PieceHolding(const std::vector<ExpandedPiece>& pieces, std::size_t offset) {
     auto piece = std::upper_bound(
         pieces.begin(), pieces.end(), offset,
         [](std::size_t at, const ExpandedPiece& p) { return at < p.expandedStart; });
-    if (piece == pieces.begin())
+    return piece == pieces.begin() ? nullptr : &*(piece - 1);
+}
+
+} // namespace
+
+std::optional<std::size_t> ParsedText::SourceOffset(std::size_t offset) const {
+    if (pieces.empty())
+        return offset;
+    const ExpandedPiece* piece = PieceHolding(pieces, offset);
+    if (!piece)
         return std::nullopt;
-    --piece;
     if (piece->expansion)
         return offset == piece->expandedStart ? std::optional(piece->sourceStart) : std::nullopt;
+    return piece->sourceStart + (offset - piece->expandedStart);
+}
+
+std::size_t ParsedText::SourcePosition(std::size_t offset) const {
+    if (pieces.empty())
+        return offset;
+    const ExpandedPiece* piece = PieceHolding(pieces, offset);
+    if (!piece)
+        return 0;
+    if (piece->expansion)
+        return piece->sourceStart;
     return piece->sourceStart + (offset - piece->expandedStart);
 }
 

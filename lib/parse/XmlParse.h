@@ -70,6 +70,9 @@ struct ParsedText {
     // An offset into the parsed text as an offset into the source; nullopt inside the
     // expansion of an entity (its first character maps to the reference).
     std::optional<std::size_t> SourceOffset(std::size_t offset) const;
+    // Where an offset into the parsed text shows in the source: as SourceOffset, but inside
+    // the expansion of an entity, at the reference that brought it.
+    std::size_t SourcePosition(std::size_t offset) const;
     // The span of the element starting at an offset into the source.
     const ElementSpan* SpanAt(std::size_t sourceOffset) const;
 };
@@ -99,7 +102,11 @@ std::size_t EndTagStart(const ElementSpan& span, std::string_view text);
 // give the same tree: the fuzz targets compare them).
 // progress hears how far the checks of the text have come, and may stop them: the parse then
 // throws LoadCancelled.
+// The names of elements and attributes must keep Namespaces in XML 1.0, the prefixes of outer
+// counting as declared around the root: a source that breaks them fails with "namespace
+// error: " and the place.
 void ParseXml(pugi::xml_document& target, ParsedText& parsed, std::string_view source,
-              const std::string& origin, bool exact = false, const ScanProgress& progress = {});
+              const std::string& origin, bool exact = false, const ScanProgress& progress = {},
+              const xmlns::NamespaceBindings& outer = {});
 
 } // namespace treskel

@@ -2,7 +2,9 @@
 
 #include "parse/XmlCursor.h"
 #include "parse/XmlDtd.h"
+#include "parse/XmlNamespaceCheck.h"
 #include "text/XmlChars.h"
+#include "text/XmlNamespaceRules.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -28,11 +30,13 @@ public:
         kEntityAttribute, // an entity's replacement text used in an attribute value
     };
 
-    // A document's scan records what it finds in scan; an entity's text is read against the
-    // declarations of its document and records only the entities it refers to.
-    Scanner(std::string_view text, MarkupScan& scan, const ScanProgress& progress)
+    // A document's scan records what it finds in scan, and checks the names of its start tags
+    // against namespaces, the prefixes of outer bound around the root; an entity's text is read
+    // against the declarations of its document and records only the entities it refers to.
+    Scanner(std::string_view text, MarkupScan& scan, const ScanProgress& progress,
+            const xmlns::NamespaceBindings& outer)
         : Cursor(text), mode_(Mode::kDocument), known_(scan), record_(&scan),
-          progress_(progress ? &progress : nullptr) {}
+          progress_(progress ? &progress : nullptr), namespaces_(std::in_place, outer) {}
     Scanner(std::string_view text, Mode mode, const MarkupScan& declarations,
             std::vector<std::string>& referenced)
         : Cursor(text), mode_(mode), known_(declarations), referenced_(&referenced) {}
@@ -46,6 +50,9 @@ private:
     void CData();
     void Content(std::size_t depthFloor);
     void StartTag();
+    // Checks the names of the start tag just read against namespaces; declares tells whether
+    // it bound prefixes.
+    void StartTagNamespaces(std::string_view name, bool& declares);
     void EndTag();
     void CharData();
     void AttributeValue();
@@ -58,6 +65,7 @@ private:
         std::size_t nameStart; // of the start tag's name
         std::size_t nameLength;
         bool preserve; // xml:space="preserve" is in force inside
+        bool declares; // binds prefixes in namespaces_ until it ends
         bool hasElement = false;
         bool hasText = false;
         bool hasChild = false;    // any node yet: markup, or text that is not white space only
@@ -73,8 +81,11 @@ private:
     const ScanProgress* progress_ = nullptr;
     std::size_t nextReport_ = kReportEvery;
     std::vector<Open> open_;
-    std::vector<std::string_view> attributeNames_; // of the start tag being read
+    std::vector<NamespaceAttribute> attributes_; // of the start tag being read
     std::unordered_set<std::string_view> attributeSet_;
+    // The prefixes in scope, while the scan checks the names of start tags against namespaces;
+    // unset once it leaves that to a check of the parsed tree.
+    std::optional<NamespaceScope> namespaces_;
     std::string_view spaceValue_; // the xml:space of the start tag being read
 };
 
@@ -248,8 +259,12 @@ void Scanner::Content(std::size_t depthFloor) {
 void Scanner::StartTag() {
     const std::size_t start = at_++;
     const std::size_t nameStart = at_;
+    nameHeldColon_ = false;
     const std::string_view name = Name("the element name");
-    attributeNames_.clear();
+    // Whether namespaces are to be checked: a name holds a colon, or the default namespace is
+    // declared.
+    bool namespaced = false;
+    attributes_.clear();
     if (!attributeSet_.empty())
         attributeSet_.clear();
     spaceValue_ = {};
@@ -264,25 +279,40 @@ void Scanner::StartTag() {
             Fail(at_, "white space must separate the attributes of " + Quoted(name));
         const std::size_t attributeStart = at_;
         const std::string_view attribute = Name("the attribute name");
+        if (attribute.size() == 5 && attribute == "xmlns")
+            namespaced = true;
         SkipSpace();
         Expect('=', "\"=\" after an attribute name");
         SkipSpace();
         const std::size_t valueStart = at_ + 1;
         AttributeValue();
+        const std::string_view value = text_.substr(valueStart, at_ - 1 - valueStart);
         // Duplicates: a few attributes are compared directly, many through a set.
-        if (attributeNames_.size() < 16) {
-            if (std::find(attributeNames_.begin(), attributeNames_.end(), attribute) !=
-                attributeNames_.end())
-                Fail(nameStart, "attribute " + Quoted(attribute) + " appears twice");
-            attributeNames_.push_back(attribute);
-            if (attributeNames_.size() == 16)
-                attributeSet_ = {attributeNames_.begin(), attributeNames_.end()};
+        if (attributes_.size() < 16) {
+            for (const NamespaceAttribute& earlier : attributes_) {
+                if (earlier.name == attribute)
+                    Fail(nameStart, "attribute " + Quoted(attribute) + " appears twice");
+            }
+            if (attributes_.size() == 15) {
+                for (const NamespaceAttribute& earlier : attributes_)
+                    attributeSet_.insert(earlier.name);
+                attributeSet_.insert(attribute);
+            }
         } else if (!attributeSet_.insert(attribute).second) {
             Fail(nameStart, "attribute " + Quoted(attribute) + " appears twice");
         }
+        attributes_.push_back({attribute, value});
         if (attribute == "xml:space")
-            spaceValue_ = text_.substr(valueStart, at_ - 1 - valueStart);
+            spaceValue_ = value;
         (void)attributeStart;
+    }
+    bool declares = false;
+    if (namespaces_) {
+        if (!known_.attributeDefaults.empty() &&
+            AppendDefaults(known_.attributeDefaults, name, attributes_))
+            namespaced = true;
+        if (namespaced || nameHeldColon_)
+            StartTagNamespaces(name, declares);
     }
     const bool inheritedPreserve = open_.empty() ? false : open_.back().preserve;
     const bool preserve = spaceValue_.empty() ? inheritedPreserve
@@ -295,10 +325,35 @@ void Scanner::StartTag() {
         at_ += 2;
         if (record_)
             record_->elements[span].Close(at_, false, false);
+        if (declares)
+            namespaces_->Leave();
         return;
     }
     ++at_;
-    open_.push_back({span, nameStart, name.size(), preserve});
+    open_.push_back({span, nameStart, name.size(), preserve, declares});
+}
+
+void Scanner::StartTagNamespaces(std::string_view name, bool& declares) {
+    // A declaration's value that the parse makes into something else (a reference, a line end,
+    // a tab in it) is known only on the tree: the tree is checked instead, from here on.
+    for (const NamespaceAttribute& attribute : attributes_) {
+        std::string_view prefix;
+        if (!attribute.defaulted && xmlns::IsDeclaration(attribute.name, prefix) &&
+            !IsValueAsWritten(attribute.value)) {
+            namespaces_.reset();
+            record_->namespacesOnTree = true;
+            return;
+        }
+    }
+    if (std::optional<NamespaceNameProblem> problem =
+            namespaces_->Enter(name, attributes_, declares)) {
+        // A default stands nowhere in the start tag: its fault is shown at the element's name.
+        const std::string_view at =
+            problem->attribute < attributes_.size() && !attributes_[problem->attribute].defaulted
+                ? attributes_[problem->attribute].name
+                : name;
+        Fail(static_cast<std::size_t>(at.data() - text_.data()), std::move(problem->reason));
+    }
 }
 
 void Scanner::EndTag() {
@@ -309,7 +364,7 @@ void Scanner::EndTag() {
     // The name of the start tag, and then no more of a name: checked when it is not.
     const std::size_t after = at_ + opened.size();
     if (text_.compare(at_, opened.size(), opened) == 0 && after < text_.size() &&
-        !(kNameBytes[static_cast<unsigned char>(text_[after])] & (kNameChar | kBeyondAscii))) {
+        !(kNameBytes[static_cast<unsigned char>(text_[after])] & (kNameChar | kMayStart))) {
         at_ = after;
     } else {
         const std::string_view name = Name("the end tag");
@@ -320,6 +375,8 @@ void Scanner::EndTag() {
     SkipSpace();
     Expect('>', "\">\" to end the end tag");
     open_.pop_back();
+    if (open.declares && namespaces_)
+        namespaces_->Leave();
     if (record_) {
         const bool layout = open.hasElement && !open.hasText && !open.preserve;
         record_->elements[open.span].Close(at_, layout, !layout && open.spaceBeside);
@@ -464,9 +521,10 @@ void Scanner::CData() {
 } // namespace
 
 std::optional<RawProblem> ScanMarkup(std::string_view text, MarkupScan& scan,
-                                     const ScanProgress& progress) {
+                                     const ScanProgress& progress,
+                                     const xmlns::NamespaceBindings& outer) {
     try {
-        Scanner(text, scan, progress).Document();
+        Scanner(text, scan, progress, outer).Document();
     } catch (Problem& problem) {
         return RawProblem{problem.offset, std::move(problem.reason)};
     }

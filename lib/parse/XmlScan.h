@@ -7,6 +7,7 @@
 // write unchanged parts back as they were read. It walks the text once, without recursion.
 
 #include "parse/XmlRawCheck.h"
+#include "text/XmlNamespaceRules.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -68,6 +69,9 @@ struct AttributeDefault {
     bool operator==(const AttributeDefault&) const = default;
 };
 
+// The attributes declared with a default value, by element name, in the order declared.
+using AttributeDefaults = std::map<std::string, std::vector<AttributeDefault>, std::less<>>;
+
 // A reference to a declared general entity, in content or in an attribute value.
 struct EntityReference {
     std::size_t offset; // the "&"
@@ -93,11 +97,13 @@ struct MarkupScan {
     // The XML declaration says standalone="yes": every entity the document refers to, also from
     // the text of another entity, must be declared in the internal subset.
     bool standaloneYes = false;
-    // The attributes declared with a default value, by element name, in the order declared. An
-    // attribute's first declaration counts, also one a parameter entity's text holds, and none
+    // An attribute's first declaration counts, also one a parameter entity's text holds, and none
     // after a reference to a parameter entity that is not read (an external one, or one not
     // declared) is recorded: the entity may have declared the same attribute first.
-    std::map<std::string, std::vector<AttributeDefault>, std::less<>> attributeDefaults;
+    AttributeDefaults attributeDefaults;
+    // The scan could not tell from the text alone what a namespace declaration binds (the
+    // parse makes its value): the names of the parsed tree are to be checked against namespaces.
+    bool namespacesOnTree = false;
     // Where the document type declaration stands, from "<!DOCTYPE" to past its ">".
     std::size_t documentTypeStart = 0;
     std::size_t documentTypeEnd = 0;
@@ -108,9 +114,12 @@ struct MarkupScan {
 using ScanProgress = std::function<bool(std::size_t done, std::size_t total)>;
 struct ScanCancelled {};
 
-// Scans a whole document. Gives the first problem, or nullopt when the markup is sound.
+// Scans a whole document. Gives the first problem, or nullopt when the markup is sound. The
+// names of start tags are checked against namespaces (with the prefixes of outer bound around
+// the root) as far as the text tells what they mean: see MarkupScan::namespacesOnTree.
 std::optional<RawProblem> ScanMarkup(std::string_view text, MarkupScan& scan,
-                                     const ScanProgress& progress = {});
+                                     const ScanProgress& progress = {},
+                                     const xmlns::NamespaceBindings& outer = {});
 
 // Scans the replacement text of an entity where it is used: in content, as the content of an
 // element (markup balanced within it); in an attribute value, as data that must not bring "<".

@@ -56,6 +56,11 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{{"set", "bad.xml", "/a", "1"}, 3, "bad.xml: Cannot parse \"bad.xml\""},
         FailureCase{{"get", "bad.xml", "/a"}, 3, "at line 2, column 8"},
         FailureCase{{"get", "-", "/a"}, 3, "<stdin>: Cannot parse XML text", "<a><b></a>"},
+        FailureCase{{"get", "-", "/a"},
+                    3,
+                    "treskel: <stdin>: Cannot parse XML text: namespace error: element \"p:b\": "
+                    "prefix p is not declared at line 2, column 4",
+                    "<a>\n  <p:b/></a>"},
         FailureCase{{"run", "family.xml", "missing.txt"}, 3, "missing.txt"},
         FailureCase{{"set", "family.xml", "/Family/Father", "Bo", "-o", "no/such/dir/out.xml"},
                     3,

@@ -922,6 +922,7 @@ TABLES = {
         (OK, '<!DOCTYPE p:a><p:a xmlns:p="urn:u"/>'),
         (OK, doctype('<!ELEMENT p:a ANY><!ATTLIST p:a q:b CDATA #IMPLIED>')),
         (OK, doctype('<!ENTITY e SYSTEM "e" NDATA a:b>')),
+        (OK, doctype('<!NOTATION n SYSTEM "n"><!ATTLIST a t NOTATION (n|a:b) #IMPLIED>')),
         # Refused by lxml; xmllint reports a namespace error and loads them.
         (BAD, '<p:a/>'),
         (BAD, '<a p:b="1"/>'),

@@ -151,6 +151,15 @@ private slots:
         QVERIFY(!editor->window->isWindowModified());
     }
 
+    void sourceOfANodeWhosePrefixAnAncestorDeclaresApplies() {
+        editor->LoadText("<r xmlns:p=\"urn:p\"><p:a>x</p:a></r>");
+        editor->Click({"r", "p:a = 'x'"});
+        TypeIntoSource(QStringLiteral("<p:a>y</p:a>"));
+        QTest::keyClick(editor->Source(), Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(editor->dialogs.errors, QStringList{});
+        QCOMPARE(editor->SelectedCaptions(), (QStringList{"r", "p:a = 'y'"}));
+    }
+
     void sourceThatDoesNotParseIsRefused_data() {
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("reason");

@@ -264,6 +264,36 @@ TEST_F(EditsTest, CopiesKeepEveryPrefixDeclared) {
     EXPECT_EQ(Saved(), before);
 }
 
+TEST_F(EditsTest, PastedTextIsReadInTheScopeOfItsTarget) {
+    const char* const original = "<r xmlns:p=\"urn:p\"><x/><p:y/></r>";
+    struct Case {
+        const char* path;
+        const char* text;
+        const char* result; // the target afterwards, or what the refusal says
+    };
+    const Case cases[] = {
+        // The source of a node whose prefix an ancestor declares, as the source pane shows it.
+        {"/r/p:y", "<p:y k=\"1\"><p:z/></p:y>", "<p:y k=\"1\"><p:z /></p:y>"},
+        // Two prefixes for one namespace, one bound only at the target.
+        {"/r/x", "<t xmlns:b=\"urn:p\" p:k=\"1\" b:k=\"2\"/>", "are one name"},
+        // The whole document: nothing is declared around it.
+        {"/", "<p:r/>", "prefix p is not declared"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + c.text);
+        treskel.LoadFromXML(original);
+        treskel.SetRaiseErrors(true);
+        const std::string before = Saved();
+        try {
+            treskel.PasteXML(c.path, c.text);
+            EXPECT_EQ(Xml(c.path), c.result);
+        } catch (const Exception& error) {
+            EXPECT_NE(std::string(error.what()).find(c.result), std::string::npos) << error.what();
+            EXPECT_EQ(Saved(), before);
+        }
+    }
+}
+
 TEST_F(EditsTest, CopiesWithinOneDocumentTakeTheSourceAsItWas) {
     // The source inside the target: emptying the target must not lose it.
     treskel.AssignNode(treskel.FindNode("/Family/My/Wife"), "/Family/My");

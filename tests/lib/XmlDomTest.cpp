@@ -114,8 +114,8 @@ TEST(XmlDom, IndentationIsLayoutButOtherWhiteSpaceIsContent) {
         {"<p>t<b>x<?i?> </b> <i/></p>", "<p>t<b>x<?i?> </b> <i /></p>\n"},
         {"<p>t<!-->c--> </p>", "<p>t<!-->c--> </p>\n"}, // "-->" inside "<!-->c"
         // Attributes whose names start alike, or with bytes that share a bucket ("C", "é").
-        {"<a C='1' é='2' Ca='3' éa='4' z='5' :z='6'/>",
-         "<a C=\"1\" é=\"2\" Ca=\"3\" éa=\"4\" z=\"5\" :z=\"6\" />\n"},
+        {"<a C='1' é='2' Ca='3' éa='4' z='5' xmlns:z='urn:z' z:z='6'/>",
+         "<a C=\"1\" é=\"2\" Ca=\"3\" éa=\"4\" z=\"5\" xmlns:z=\"urn:z\" z:z=\"6\" />\n"},
         {"<p>t<b>x<?i?>\r\n</b\n>\r\n</p  >", "<p>t<b>x<?i?>\n</b>\n</p>\n"},
         // A character reference is text, also when it stands for white space.
         {"<a> <c/>&#9; \r<?a?> </a>", "<a> <c />\t \n<?a?> </a>\n"},
@@ -463,6 +463,8 @@ TEST(XmlDom, APrefixMustBeDeclaredWhereANewNameStands) {
          "prefix xmlns is reserved for namespace declarations"},
         {"element, two colons", [&] { c.AppendElement("p:x:y"); }, "a colon in a name"},
         {"element, empty prefix", [&] { c.AppendElement(":x"); }, "a colon in a name"},
+        {"element, local name starting with a digit", [&] { c.AppendElement("p:1x"); },
+         "the local name \"1x\" does not start as a name must"},
         {"attribute, prefix on its element", [&] { a.SetAttribute("q:x", "1"); }, ""},
         {"attribute, prefix on an ancestor", [&] { b.SetAttribute("q:x", "1"); }, ""},
         {"attribute, prefix xml", [&] { c.SetAttribute("xml:lang", "en"); }, ""},

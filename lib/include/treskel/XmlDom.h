@@ -249,9 +249,19 @@ public:
     void Clear();
     // Reads the file in the encoding its byte-order mark or its declaration names, UTF-8 when
     // none does; bytes that are not valid in it fail the load with their line and column.
+    // A load refuses, with the line and column of the fault, a document that is not
+    // well-formed, and one that breaks Namespaces in XML 1.0 (the message then says "namespace
+    // error: "): a prefix declared neither on its element nor above it, a name with a colon
+    // that is not prefix:local, a declaration that binds what it may not (xmlns:p="", xml or
+    // xmlns elsewhere than to their own namespaces), two attributes that are one name through
+    // prefixes bound to one namespace, a colon in the target of a processing instruction or
+    // in the name of an entity or a notation.
     void LoadFromFile(const std::string& fileName, const LoadProgress& progress = {});
     // Text is UTF-8, whatever encoding its declaration names.
     void LoadFromXML(const std::string& text);
+    // As LoadFromXML, for text meant to become content of scope, an element of another document:
+    // the prefixes declared there, on it or an ancestor, count as declared around the root.
+    void LoadFromXML(const std::string& text, const XmlNode& scope);
     // Takes the whole content of other, with the text it was loaded from, which other loses;
     // this document keeps the encoding of the file it came from and its settings.
     void TakeContentOf(XmlDocument& other);
