@@ -48,6 +48,19 @@ bool IsValueAsWritten(std::string_view written) {
     return written.find_first_of("&\t\r\n") == std::string_view::npos;
 }
 
+AttributeDefaults NamespaceDefaults(const AttributeDefaults& defaults) {
+    AttributeDefaults namespaced;
+    for (const auto& [element, attributes] : defaults) {
+        for (const AttributeDefault& attribute : attributes) {
+            std::string_view prefix;
+            if (xmlns::IsDeclaration(attribute.name, prefix) ||
+                xmlns::ColonOf(attribute.name) != std::string_view::npos)
+                namespaced[element].push_back(attribute);
+        }
+    }
+    return namespaced;
+}
+
 bool AppendDefaults(const AttributeDefaults& defaults, std::string_view element,
                     std::vector<NamespaceAttribute>& attributes) {
     const auto found = defaults.find(element);

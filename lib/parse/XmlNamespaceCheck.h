@@ -44,6 +44,10 @@ struct NamespaceAttribute {
     bool defaulted = false; // given by the document type, not by the start tag
 };
 
+// The defaults that matter to namespaces: declarations and prefixed names. Those without a prefix
+// are in no namespace and bind nothing, so a start tag need not be checked for them.
+AttributeDefaults NamespaceDefaults(const AttributeDefaults& defaults);
+
 // Appends to the attributes of an element (those its start tag gives) the defaults the document
 // type gives elements of that name and the start tag does not. Tells whether any appended one
 // is a namespace declaration or has a prefix: the names of the element are then to be checked.

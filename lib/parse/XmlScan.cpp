@@ -17,6 +17,18 @@ namespace {
 
 using namespace scan;
 
+// An attribute of the prefix xml (xml:lang, xml:space) with an ASCII local name and no second
+// colon: the prefix is bound everywhere and no other may be bound to its namespace, so the
+// name breaks no namespace rule and clashes only with itself, which the check for duplicates
+// finds.
+bool IsPlainXmlAttribute(std::string_view name) {
+    if (name.size() < 5 || name.compare(0, 4, "xml:") != 0)
+        return false;
+    const char first = name[4];
+    return ((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z') || first == '_') &&
+           name.find(':', 5) == std::string_view::npos;
+}
+
 bool IsSpace(char c) {
     return xmlchars::IsXmlSpace(c);
 }
@@ -86,6 +98,8 @@ private:
     // The prefixes in scope, while the scan checks the names of start tags against namespaces;
     // unset once it leaves that to a check of the parsed tree.
     std::optional<NamespaceScope> namespaces_;
+    // Of the defaults of the document type, those a start tag's namespaces depend on.
+    AttributeDefaults namespaceDefaults_;
     std::string_view spaceValue_; // the xml:space of the start tag being read
 };
 
@@ -172,6 +186,7 @@ void Scanner::Document() {
                 Fail(start, "a second document type");
             seenDocumentType = true;
             at_ = ReadDocumentType(text_, at_, *record_);
+            namespaceDefaults_ = NamespaceDefaults(record_->attributeDefaults);
         } else if (LooksAt("<![CDATA[")) {
             Fail(start, "CDATA section outside the root element");
         } else if (LooksAt("</")) {
@@ -263,7 +278,7 @@ void Scanner::StartTag() {
     const std::string_view name = Name("the element name");
     // Whether namespaces are to be checked: a name holds a colon, or the default namespace is
     // declared.
-    bool namespaced = false;
+    bool namespaced = nameHeldColon_;
     attributes_.clear();
     if (!attributeSet_.empty())
         attributeSet_.clear();
@@ -278,8 +293,10 @@ void Scanner::StartTag() {
         if (!spaced)
             Fail(at_, "white space must separate the attributes of " + Quoted(name));
         const std::size_t attributeStart = at_;
+        nameHeldColon_ = false;
         const std::string_view attribute = Name("the attribute name");
-        if (attribute.size() == 5 && attribute == "xmlns")
+        if ((attribute.size() == 5 && attribute == "xmlns") ||
+            (nameHeldColon_ && !IsPlainXmlAttribute(attribute)))
             namespaced = true;
         SkipSpace();
         Expect('=', "\"=\" after an attribute name");
@@ -308,10 +325,9 @@ void Scanner::StartTag() {
     }
     bool declares = false;
     if (namespaces_) {
-        if (!known_.attributeDefaults.empty() &&
-            AppendDefaults(known_.attributeDefaults, name, attributes_))
+        if (!namespaceDefaults_.empty() && AppendDefaults(namespaceDefaults_, name, attributes_))
             namespaced = true;
-        if (namespaced || nameHeldColon_)
+        if (namespaced)
             StartTagNamespaces(name, declares);
     }
     const bool inheritedPreserve = open_.empty() ? false : open_.back().preserve;
