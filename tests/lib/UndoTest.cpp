@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <span>
 
 namespace treskel {
 namespace {
@@ -85,6 +86,19 @@ TEST(Undo, UndoingAStepGivesBackTheDocumentAsItWasRead) {
     }
 }
 
+// Makes each edit one step, keeping the step and the document's text after it.
+void RecordSteps(TTreskel& treskel, std::span<const std::function<void()>> edits,
+                 std::vector<std::unique_ptr<XmlEditStep>>& steps,
+                 std::vector<std::string>& states) {
+    for (const auto& edit : edits) {
+        treskel.BeginEditStep();
+        edit();
+        steps.push_back(treskel.EndEditStep());
+        ASSERT_TRUE(steps.back());
+        states.push_back(treskel.Document().SaveToXML());
+    }
+}
+
 TEST(Undo, StepsAreUndoneInReverseAndRedoneInOrder) {
     TTreskel treskel;
     treskel.LoadFromXML(kText);
@@ -97,13 +111,7 @@ TEST(Undo, StepsAreUndoneInReverseAndRedoneInOrder) {
         [&] { treskel.SetValue("/Family/My/@Age", Variant::Null()); },
         [&] { treskel.PasteXML("/Family/My", "<My Age='30'><Kid/></My>"); },
     };
-    for (const auto& edit : edits) {
-        treskel.BeginEditStep();
-        edit();
-        steps.push_back(treskel.EndEditStep());
-        ASSERT_TRUE(steps.back());
-        states.push_back(treskel.Document().SaveToXML());
-    }
+    ASSERT_NO_FATAL_FAILURE(RecordSteps(treskel, edits, steps, states));
     for (std::size_t i = steps.size(); i-- > 0;) {
         treskel.Undo(*steps[i]);
         EXPECT_EQ(treskel.Document().SaveToXML(), states[i]) << "undo " << i;
@@ -139,13 +147,7 @@ TEST(Undo, AValueSetBackComposesWithUndoAndRedo) {
         },
         [&] { treskel.SetValue("/r/c", "1"); },
     };
-    for (const auto& edit : edits) {
-        treskel.BeginEditStep();
-        edit();
-        steps.push_back(treskel.EndEditStep());
-        ASSERT_TRUE(steps.back());
-        states.push_back(treskel.Document().SaveToXML());
-    }
+    ASSERT_NO_FATAL_FAILURE(RecordSteps(treskel, edits, steps, states));
     EXPECT_EQ(states[2], "<r v='y' w='1'>\n  <a>2</a>\n  <c>3</c>\n</r>\n");
     EXPECT_EQ(states[3], "<r v='caf&#233;' w='1'>\n  <a>&lt;b&gt;</a>\n  <c>3</c>\n</r>\n");
     EXPECT_EQ(states[4], text);
