@@ -1,5 +1,6 @@
 #include "text/XmlNamespaceRules.h"
 
+#include "text/UriReference.h"
 #include "text/XmlChars.h"
 
 #include <optional>
@@ -72,6 +73,10 @@ std::string DeclarationProblem(std::string_view name, std::string_view value) {
     if (!prefix.empty() && value.empty())
         return "Cannot declare prefix " + std::string(prefix) +
                " with an empty namespace name: only the default namespace can be undeclared";
+    if (!IsUriReference(value))
+        return "Cannot bind " + Bound(prefix) + " to \"" + std::string(value) +
+               "\": a namespace name is a URI reference, without white space, characters beyond "
+               "ASCII (write them as %XX) or a \"%\" not followed by two hexadecimal digits";
     return {};
 }
 

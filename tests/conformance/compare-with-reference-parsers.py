@@ -59,10 +59,6 @@ UNDECLARED_AFTER_PARAMETER_ENTITY = (
     "undeclared entity to validation: we keep it as written wherever it stands, libxml2 "
     "refuses it in a default value or an entity value that a parameter entity's text holds, "
     "and in the text of an entity used in content")
-NAMESPACE_NAME_NOT_A_URI = (
-    "libxml2 refuses a namespace name that is not a URI reference by RFC 3986 (white space, "
-    "characters beyond ASCII, a stray %); Namespaces in XML asks for URI references but makes "
-    "no well-formedness constraint of their syntax, and we compare namespace names as strings")
 # And where libxml2 lets through what XML's grammar refuses (we follow the grammar).
 LAX_VERSION = "libxml2 takes any version that starts with \"1.\"; XML wants digits after it"
 LAX_STANDALONE_SPACE = (
@@ -912,9 +908,16 @@ TABLES = {
         (OK, '<a xmlns:xml="http://www.w3.org/XML/1998/namespace"/>'),
         (OK, '<a xml:lang="en" xml:other="x"/>'),
         (OK, '<xml:a/>'),
-        (BAD, '<a xmlns:p="a b"><p:b/></a>', NAMESPACE_NAME_NOT_A_URI),
-        (BAD, '<a xmlns:p="u&#9;v"/>', NAMESPACE_NAME_NOT_A_URI),
-        (BAD, '<a xmlns="urn:\u00e9"/>', NAMESPACE_NAME_NOT_A_URI),
+        # Namespace names are URI references.
+        (BAD, '<a xmlns:p="a b"><p:b/></a>'),
+        (BAD, '<a xmlns:p="u&#9;v"/>'),
+        (BAD, '<a xmlns="urn:\u00e9"/>'),
+        (BAD, '<a xmlns="a b"/>'),
+        (BAD, '<a xmlns:p="a%zz"/>'),
+        (BAD, '<a xmlns:p="a#b#c"/>'),
+        (BAD, '<a xmlns:p="::"/>'),
+        (BAD, '<a xmlns:p="a{b}"/>'),
+        (OK, '<a xmlns:p="a%20b" xmlns:q="http://[::1]/x?y#z" xmlns:r="rel/a:b"/>'),
         (BAD, '<a xml:lang="en" xml:b:c="x"/>'),
         (BAD, '<a xml:lang="en" xml:lang="fr"/>'),
         (BAD, '<a xml:="x"/>'),

@@ -80,10 +80,10 @@ TEST(NamespaceLoad, DocumentsThatBreakNamespacesAreRefusedAtTheNameAtFault) {
         {"<x xmlns:a='u' xmlns:b='v' a:k='1' b:k='2'/>", ""},
         // A declaration binds the value the parse makes: references replaced, a line end or a
         // tab made a space (a tab from a reference stays); from there on the tree is checked.
-        {"<x xmlns:a='u v' xmlns:b='u&#32;v' a:k='1' b:k='2'/>", "are one name"},
-        {"<x xmlns:a='u v' xmlns:b='u\tv' a:k='1' b:k='2'/>", "are one name"},
-        {"<x xmlns:a='u v' xmlns:b='u&#9;v' a:k='1' b:k='2'/>", ""},
-        {"<r xmlns:q='a&#32;b'>\n<p:x/></r>",
+        {"<x xmlns:a='u/v' xmlns:b='u&#47;v' a:k='1' b:k='2'/>", "are one name"},
+        {"<x xmlns:b='u\tv'/>", "cannot bind prefix b to \"u v\""},
+        {"<x xmlns:b='u&#9;v'/>", "cannot bind prefix b to \"u\tv\""},
+        {"<r xmlns:q='a&#47;b'>\n<p:x/></r>",
          "element \"p:x\": prefix p is not declared at line 2, column 2"},
         // The document type's defaults count as given by each element that does not give them.
         {"<!DOCTYPE a [<!ATTLIST a xmlns:p CDATA 'u'>]><a><p:b/></a>", ""},
@@ -102,6 +102,9 @@ TEST(NamespaceLoad, DocumentsThatBreakNamespacesAreRefusedAtTheNameAtFault) {
         {"<a><?p:q x?></a>",
          "the processing instruction target \"p:q\" holds a colon (only names of elements and "
          "attributes may) at line 1, column 6"},
+        {"<a xmlns:p='a b'/>",
+         "namespace error: cannot bind prefix p to \"a b\": a namespace name is a URI reference"},
+        {"<a xmlns='u&#32;v'/>", "a namespace name is a URI reference"},
         {"<!DOCTYPE a [<?p:q?>]><a/>", "the processing instruction target \"p:q\""},
         {"<!DOCTYPE a [<!ENTITY a:b 'x'>]><a/>", "the entity name \"a:b\" holds a colon"},
         {"<!DOCTYPE a [<!ENTITY % a:b 'x'>]><a/>", "the entity name \"a:b\" holds a colon"},

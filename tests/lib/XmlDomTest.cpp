@@ -524,6 +524,9 @@ TEST(XmlDom, NamespaceDeclarationsArePlainAttributesThatBindOnlyWhatTheyMay) {
         {"xmlns:p", "", "Cannot declare prefix p with an empty namespace name"},
         {"xmlns:", "urn:x", "Cannot declare \"xmlns:\""},
         {"xmlns:a:b", "urn:x", "a colon in a name"},
+        {"xmlns:p", "urn:a%20b", ""},
+        {"xmlns:p", "urn:a b", "a namespace name is a URI reference"},
+        {"xmlns", "urn:\xC3\xA9", "a namespace name is a URI reference"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + "=" + c.value);

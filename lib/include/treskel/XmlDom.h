@@ -252,10 +252,11 @@ public:
     // A load refuses, with the line and column of the fault, a document that is not
     // well-formed, and one that breaks Namespaces in XML 1.0 (the message then says "namespace
     // error: "): a prefix declared neither on its element nor above it, a name with a colon
-    // that is not prefix:local, a declaration that binds what it may not (xmlns:p="", xml or
-    // xmlns elsewhere than to their own namespaces), two attributes that are one name through
-    // prefixes bound to one namespace, a colon in the target of a processing instruction or
-    // in the name of an entity or a notation.
+    // that is not prefix:local, a declaration that binds what it may not (xmlns:p="", a
+    // namespace name that is not a URI reference, xml or xmlns elsewhere than to their own
+    // namespaces), two attributes that are one name through prefixes bound to one namespace,
+    // a colon in the target of a processing instruction or in the name of an entity or a
+    // notation.
     void LoadFromFile(const std::string& fileName, const LoadProgress& progress = {});
     // Text is UTF-8, whatever encoding its declaration names.
     void LoadFromXML(const std::string& text);
