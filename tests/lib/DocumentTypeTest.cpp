@@ -2,6 +2,7 @@
 // it, what is broken is refused with its place and reason, and what is sound loads and is
 // written back byte for byte. One table for each kind of declaration.
 
+#include "TestSupport.h"
 #include "parse/XmlScan.h"
 #include <treskel/Treskel.h>
 
@@ -208,13 +209,7 @@ TEST(DocumentType, AttributeListDeclarations) {
 // A default value is an attribute value: read as one in a start tag is, with the entities
 // declared before the declaration.
 TEST(DocumentType, DefaultValues) {
-    std::string bomb = "<!ENTITY e0 'boom'>";
-    for (int i = 1; i < 10; ++i) {
-        bomb += "<!ENTITY e" + std::to_string(i) + " '";
-        for (int j = 0; j < 10; ++j)
-            bomb += "&e" + std::to_string(i - 1) + ";";
-        bomb += "'>";
-    }
+    const std::string bomb = test::NestedEntityDeclarations("e", "&e", "boom", '\'');
     Check({
         {Subset("<!ATTLIST a x CDATA '&#38;&#x3C;&lt;&amp;&quot;&apos;' y CDATA ''>"), ""},
         {Subset("<!ENTITY e 'v'><!ATTLIST a x CDATA '[&e;]'>"), ""},
@@ -367,13 +362,7 @@ TEST(DocumentType, ParameterEntityReferences) {
 // A standalone document refuses an entity that is not declared: there those that load were read.
 TEST(DocumentType, InternalParameterEntitiesAreReadWhereReferredTo) {
     const std::string standalone = "<?xml version='1.0' standalone='yes'?>";
-    std::string bomb = "<!ENTITY % l0 ' '>";
-    for (int i = 1; i < 10; ++i) {
-        bomb += "<!ENTITY % l" + std::to_string(i) + " '";
-        for (int j = 0; j < 10; ++j)
-            bomb += "&#37;l" + std::to_string(i - 1) + ";";
-        bomb += "'>";
-    }
+    const std::string bomb = test::NestedEntityDeclarations("% l", "&#37;l", " ", '\'');
     Check({
         {standalone + "<!DOCTYPE a [<!ENTITY % p '<!ENTITY e \"x\">'>%p;]><a>&e;</a>", ""},
         // Nested, and declared in another's text.

@@ -25,14 +25,8 @@ std::string Nested(int depth, const std::string& inner = "") {
 }
 
 std::string EntityBomb() {
-    std::string text = "<!DOCTYPE bomb [<!ENTITY e0 \"boom\">";
-    for (int i = 1; i < 10; ++i) {
-        text += "<!ENTITY e" + std::to_string(i) + " \"";
-        for (int j = 0; j < 10; ++j)
-            text += "&e" + std::to_string(i - 1) + ";";
-        text += "\">";
-    }
-    return text + "]><bomb>&e9;</bomb>";
+    return "<!DOCTYPE bomb [" + treskel::test::NestedEntityDeclarations("e", "&e", "boom", '"') +
+           "]><bomb>&e9;</bomb>";
 }
 
 TEST(HostileInput, LoadingRefusesWhatIsNotWellFormedXml) {

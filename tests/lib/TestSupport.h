@@ -13,6 +13,24 @@
 
 namespace treskel::test {
 
+// Ten levels of entity declarations, each entity referring ten times to the one below it, so
+// that the last stands for a billion copies of base. declared is what follows "<!ENTITY "
+// before the level ("e", "% l"), referred what stands before the level in a reference ("&e",
+// "&#37;l"), quote the quote of the entity values.
+inline std::string NestedEntityDeclarations(const std::string& declared,
+                                            const std::string& referred, const std::string& base,
+                                            char quote) {
+    std::string text = "<!ENTITY " + declared + "0 " + quote + base + quote + ">";
+    for (int i = 1; i < 10; ++i) {
+        text += "<!ENTITY " + declared + std::to_string(i) + " " + quote;
+        for (int j = 0; j < 10; ++j)
+            text += referred + std::to_string(i - 1) + ";";
+        text += quote;
+        text += ">";
+    }
+    return text;
+}
+
 // The sample document the demonstration writes.
 inline std::string FamilyFile() {
     return std::string(TRESKEL_EXAMPLES) + "/family.xml";
