@@ -167,6 +167,16 @@ std::string_view Cursor::EntityNameAt(std::size_t& at) const {
     return name;
 }
 
+void Cursor::CheckRaw(std::size_t start, std::size_t end) const {
+    if (std::optional<RawProblem> problem = ScanRawXml(text_.substr(start, end - start)))
+        Fail(start + problem->offset, std::move(problem->reason));
+}
+
+void Cursor::CheckSpecial() {
+    if (std::optional<RawProblem> problem = CheckSpecialBytes(text_, at_))
+        Fail(problem->offset, std::move(problem->reason));
+}
+
 std::string_view Cursor::QuotedLiteral(const char* what) {
     const char quote = Peek();
     if (quote != '"' && quote != '\'')
@@ -224,6 +234,7 @@ void Cursor::Comment() {
         Fail(end, "a comment cannot hold \"--\"");
     }
     at_ = end + 3;
+    CheckRaw(start, at_);
 }
 
 void Cursor::ProcessingInstruction() {
@@ -248,6 +259,7 @@ void Cursor::ProcessingInstruction() {
     if (end == std::string_view::npos)
         Fail(start, "the processing instruction is not closed");
     at_ = end + 2;
+    CheckRaw(start, at_);
 }
 
 } // namespace treskel::scan

@@ -115,6 +115,11 @@ protected:
     }
     std::string_view NameToken(const char* what) { return TokenAt<true>(at_, what); }
 
+    // Checks the characters from start to end as ScanRawXml does; CheckSpecial checks those at
+    // a special byte (see IsSpecialByte) and moves past them.
+    void CheckRaw(std::size_t start, std::size_t end) const;
+    void CheckSpecial();
+
     std::string_view QuotedLiteral(const char* what);
     // SYSTEM with its literal, or PUBLIC with its literal and (unless it may be left out) the
     // system literal.

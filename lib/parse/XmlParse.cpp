@@ -182,8 +182,22 @@ namespace {
 
 // Texts from this size on are scanned on a second thread while the parser reads its own copy:
 // the two only read the text, and the parse is kept only once the scan found the text sound.
-// Smaller ones are not worth starting a thread for.
-constexpr std::size_t kConcurrentScanFrom = 256 << 10;
+// Smaller ones are not worth starting a thread for: they are scanned first, and the parse then
+// leaves out the conversions the scan found nothing for.
+constexpr std::size_t kConcurrentScanFrom = 16 << 20;
+
+// The flags of a quick parse of a text the scan found sound: without the conversion of
+// references, of line ends and of white space in attribute values when the text has none.
+unsigned QuickFlagsFor(std::string_view text, const MarkupScan& markup) {
+    unsigned flags = kQuickFlags;
+    if (!markup.anyReferences)
+        flags &= ~pugi::parse_escapes;
+    if (text.find('\r') == std::string_view::npos)
+        flags &= ~pugi::parse_eol;
+    if (!markup.attributeWhiteSpace)
+        flags &= ~pugi::parse_wconv_attribute;
+    return flags;
+}
 
 struct Scan {
     std::optional<RawProblem> problem;
@@ -193,10 +207,8 @@ struct Scan {
 
 void ScanSource(std::string_view source, Scan& scan, const ScanProgress& progress,
                 const xmlns::NamespaceBindings& outer) {
-    scan.problem = ScanRawXml(source);
     try {
-        if (!scan.problem)
-            scan.problem = ScanMarkup(source, scan.markup, progress, outer);
+        scan.problem = ScanMarkup(source, scan.markup, progress, outer);
     } catch (const ScanCancelled&) {
         scan.cancelled = true;
     }
@@ -283,7 +295,7 @@ void ParseXml(pugi::xml_document& target, ParsedText& parsed, std::string_view s
         DropTopLevelSpace(tree);
     };
     if (!exact) {
-        parse(kQuickFlags, early);
+        parse(QuickFlagsFor(text, markup), early);
         if (!RestoreContentSpace(tree, text, result)) {
             result.restored.clear();
             exact = true;

@@ -10,14 +10,10 @@
 namespace treskel {
 
 std::optional<RawProblem> ScanRawXml(std::string_view text) {
-    std::optional<RawProblem> forbidden;
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t size = text.size();
     std::size_t i = 0;
-    auto forbid = [&](std::size_t at, std::string reason) {
-        forbidden = RawProblem{at, std::move(reason)};
-    };
-    while (i < size && !forbidden) {
+    while (i < size) {
 #if defined(__SSE2__)
         // Sixteen bytes at a time to the next byte that is not plain ASCII (printable, a tab or
         // a line break). Most of a document is plain ASCII.
@@ -48,33 +44,36 @@ std::optional<RawProblem> ScanRawXml(std::string_view text) {
                 break;
         }
 #endif
-        const unsigned char c = bytes[i];
-        if (c >= 0x80) {
-            // A run of characters beyond ASCII (text in another script), checked together.
-            do {
-                std::size_t length = xmlchars::Utf8SequenceLength(text, i);
-                if (length == 0) {
-                    forbid(i, "the byte " + xmlchars::HexByte(bytes[i]) +
-                                  " does not begin a valid UTF-8 character");
-                    return forbidden;
-                }
-                // U+FFFE and U+FFFF are not characters XML allows.
-                if (length == 3 && bytes[i] == 0xEF && bytes[i + 1] == 0xBF &&
-                    bytes[i + 2] >= 0xBE) {
-                    forbid(i, std::string("the character U+FFF") +
-                                  (bytes[i + 2] == 0xBE ? "E" : "F") + " is not allowed in XML");
-                    return forbidden;
-                }
-                i += length;
-            } while (i < size && bytes[i] >= 0x80);
-            continue;
-        }
-        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
-            forbid(i, "the character " + std::to_string(c) + " is not allowed in XML");
-        }
-        ++i;
+        if (std::optional<RawProblem> problem = CheckSpecialBytes(text, i))
+            return problem;
     }
-    return forbidden;
+    return std::nullopt;
+}
+
+std::optional<RawProblem> CheckSpecialBytes(std::string_view text, std::size_t& at) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    if (bytes[at] < 0x80) {
+        if (IsSpecialByte(bytes[at]))
+            return RawProblem{at, "the character " + std::to_string(bytes[at]) +
+                                      " is not allowed in XML"};
+        ++at;
+        return std::nullopt;
+    }
+    // A run of characters beyond ASCII (text in another script), checked together.
+    do {
+        const std::size_t length = xmlchars::Utf8SequenceLength(text, at);
+        if (length == 0)
+            return RawProblem{at, "the byte " + xmlchars::HexByte(bytes[at]) +
+                                      " does not begin a valid UTF-8 character"};
+        // U+FFFE and U+FFFF are not characters XML allows.
+        if (length == 3 && bytes[at] == 0xEF && bytes[at + 1] == 0xBF && bytes[at + 2] >= 0xBE)
+            return RawProblem{at, std::string("the character U+FFF") +
+                                      (bytes[at + 2] == 0xBE ? "E" : "F") +
+                                      " is not allowed in XML"};
+        at += length;
+    } while (at < size && bytes[at] >= 0x80);
+    return std::nullopt;
 }
 
 } // namespace treskel

@@ -7,6 +7,7 @@
 #include "text/XmlNamespaceRules.h"
 
 #include <algorithm>
+#include <bitset>
 #include <unordered_set>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -69,8 +70,10 @@ private:
     void CharData();
     void AttributeValue();
     void Reference(bool inAttribute);
-    // The first of three bytes at or after at; the text's size when there is none.
-    std::size_t FindAny(std::size_t at, char a, char b, char c) const;
+    // The first quote, "<", "&" or special byte (see IsSpecialByte) at or after at; the text's
+    // size when there is none. Notes in attributeWhiteSpace_ a tab or line break on the way,
+    // which the parse makes a space.
+    std::size_t AttributeValueStop(std::size_t at, char quote);
 
     struct Open {
         std::size_t span;      // index into the spans, or the start offset outside a document
@@ -98,9 +101,19 @@ private:
     // The prefixes in scope, while the scan checks the names of start tags against namespaces;
     // unset once it leaves that to a check of the parsed tree.
     std::optional<NamespaceScope> namespaces_;
-    // Of the defaults of the document type, those a start tag's namespaces depend on.
+    // Of the defaults of the document type, those a start tag's namespaces depend on, and the
+    // lengths and first bytes of the names of the elements they are for: most start tags are
+    // told by those that there is none to look up.
     AttributeDefaults namespaceDefaults_;
+    std::bitset<64> defaultedLengths_;
+    std::bitset<256> defaultedFirstBytes_;
+    bool MayHaveNamespaceDefaults(std::string_view element) const {
+        return defaultedLengths_[element.size() % 64] &&
+               defaultedFirstBytes_[static_cast<unsigned char>(element.front())];
+    }
     std::string_view spaceValue_; // the xml:space of the start tag being read
+    bool attributeWhiteSpace_ = false;
+    bool references_ = false;
 };
 
 void Scanner::XmlDeclaration() {
@@ -186,7 +199,12 @@ void Scanner::Document() {
                 Fail(start, "a second document type");
             seenDocumentType = true;
             at_ = ReadDocumentType(text_, at_, *record_);
+            CheckRaw(start, at_);
             namespaceDefaults_ = NamespaceDefaults(record_->attributeDefaults);
+            for (const auto& [element, defaults] : namespaceDefaults_) {
+                defaultedLengths_.set(element.size() % 64);
+                defaultedFirstBytes_.set(static_cast<unsigned char>(element.front()));
+            }
         } else if (LooksAt("<![CDATA[")) {
             Fail(start, "CDATA section outside the root element");
         } else if (LooksAt("</")) {
@@ -203,6 +221,8 @@ void Scanner::Document() {
     }
     if (!seenRoot)
         Fail(at_, "no root element");
+    record_->anyReferences = references_;
+    record_->attributeWhiteSpace = attributeWhiteSpace_;
 }
 
 void Scanner::EntityContent() {
@@ -325,7 +345,7 @@ void Scanner::StartTag() {
     }
     bool declares = false;
     if (namespaces_) {
-        if (!namespaceDefaults_.empty() && AppendDefaults(namespaceDefaults_, name, attributes_))
+        if (MayHaveNamespaceDefaults(name) && AppendDefaults(namespaceDefaults_, name, attributes_))
             namespaced = true;
         if (namespaced)
             StartTagNamespaces(name, declares);
@@ -406,7 +426,8 @@ void Scanner::CharData() {
     bool text = false;
     while (at_ < text_.size()) {
 #if defined(__SSE2__)
-        // Sixteen bytes at a time to the next "<", "&" or "]", noting other text on the way.
+        // Sixteen bytes at a time to the next "<", "&", "]" or special byte (see IsSpecialByte),
+        // noting other text on the way.
         const __m128i less = _mm_set1_epi8('<');
         const __m128i ampersand = _mm_set1_epi8('&');
         const __m128i bracket = _mm_set1_epi8(']');
@@ -414,16 +435,25 @@ void Scanner::CharData() {
         const __m128i tab = _mm_set1_epi8('\t');
         const __m128i lineFeed = _mm_set1_epi8('\n');
         const __m128i carriageReturn = _mm_set1_epi8('\r');
+        const __m128i belowSpace = _mm_set1_epi8(0x1F);
         while (at_ + 16 <= text_.size()) {
             const __m128i block =
                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_.data() + at_));
-            const int stops = _mm_movemask_epi8(_mm_or_si128(
-                _mm_cmpeq_epi8(block, less),
-                _mm_or_si128(_mm_cmpeq_epi8(block, ampersand), _mm_cmpeq_epi8(block, bracket))));
             const int spaces = _mm_movemask_epi8(
                 _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, space), _mm_cmpeq_epi8(block, tab)),
                              _mm_or_si128(_mm_cmpeq_epi8(block, lineFeed),
                                           _mm_cmpeq_epi8(block, carriageReturn))));
+            // Control characters (bytes up to 0x1F, compared unsigned) but white space, and bytes
+            // from 0x80 up (their top bit).
+            const int special =
+                (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(block, belowSpace), block)) &
+                 ~spaces) |
+                _mm_movemask_epi8(block);
+            const int stops =
+                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, less),
+                                               _mm_or_si128(_mm_cmpeq_epi8(block, ampersand),
+                                                            _mm_cmpeq_epi8(block, bracket)))) |
+                special;
             if (stops == 0) {
                 text = text || spaces != 0xFFFF;
                 at_ += 16;
@@ -442,6 +472,11 @@ void Scanner::CharData() {
             break;
         if (c == '&') {
             Reference(false);
+            text = true;
+            continue;
+        }
+        if (IsSpecialByte(static_cast<unsigned char>(c))) {
+            CheckSpecial();
             text = true;
             continue;
         }
@@ -467,7 +502,7 @@ void Scanner::AttributeValue() {
         Fail(at_, "an attribute value must be quoted");
     const std::size_t start = at_++;
     for (;;) {
-        const std::size_t stop = FindAny(at_, quote, '<', '&');
+        const std::size_t stop = AttributeValueStop(at_, quote);
         if (stop >= text_.size())
             Fail(start, "the attribute value is not closed");
         at_ = stop;
@@ -478,35 +513,56 @@ void Scanner::AttributeValue() {
         }
         if (c == '<')
             Fail(stop, "\"<\" cannot stand in an attribute value (write &lt;)");
-        Reference(true);
+        if (c == '&')
+            Reference(true);
+        else
+            CheckSpecial();
     }
 }
 
-std::size_t Scanner::FindAny(std::size_t at, char a, char b, char c) const {
+std::size_t Scanner::AttributeValueStop(std::size_t at, char quote) {
     const std::size_t size = text_.size();
     const char* data = text_.data();
 #if defined(__SSE2__)
-    const __m128i first = _mm_set1_epi8(a);
-    const __m128i second = _mm_set1_epi8(b);
-    const __m128i third = _mm_set1_epi8(c);
+    const __m128i first = _mm_set1_epi8(quote);
+    const __m128i less = _mm_set1_epi8('<');
+    const __m128i ampersand = _mm_set1_epi8('&');
+    const __m128i belowSpace = _mm_set1_epi8(0x1F);
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    const __m128i carriageReturn = _mm_set1_epi8('\r');
     for (; at + 16 <= size; at += 16) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-        const int found = _mm_movemask_epi8(
-            _mm_or_si128(_mm_cmpeq_epi8(block, first), _mm_or_si128(_mm_cmpeq_epi8(block, second),
-                                                                    _mm_cmpeq_epi8(block, third))));
-        if (found != 0)
+        // Bytes up to 0x1F, compared unsigned: tabs and line breaks, or control characters.
+        const int low = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(block, belowSpace), block));
+        const int whiteSpace = _mm_movemask_epi8(_mm_or_si128(
+            _mm_cmpeq_epi8(block, tab),
+            _mm_or_si128(_mm_cmpeq_epi8(block, lineFeed), _mm_cmpeq_epi8(block, carriageReturn))));
+        const int found =
+            _mm_movemask_epi8(_mm_or_si128(
+                _mm_cmpeq_epi8(block, first),
+                _mm_or_si128(_mm_cmpeq_epi8(block, less), _mm_cmpeq_epi8(block, ampersand)))) |
+            (low & ~whiteSpace) | _mm_movemask_epi8(block);
+        if (found != 0) {
+            const int before = (found & -found) - 1;
+            attributeWhiteSpace_ = attributeWhiteSpace_ || (low & before) != 0;
             return at + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(found)));
+        }
+        attributeWhiteSpace_ = attributeWhiteSpace_ || low != 0;
     }
 #endif
     for (; at < size; ++at) {
-        if (data[at] == a || data[at] == b || data[at] == c)
+        const char c = data[at];
+        if (c == quote || c == '<' || c == '&' || IsSpecialByte(static_cast<unsigned char>(c)))
             return at;
+        attributeWhiteSpace_ = attributeWhiteSpace_ || static_cast<unsigned char>(c) < 0x20;
     }
     return size;
 }
 
 void Scanner::Reference(bool inAttribute) {
     const std::size_t start = at_;
+    references_ = true;
     if (Peek(1) == '#') {
         CharacterReferenceAt(at_);
         return;
@@ -532,6 +588,7 @@ void Scanner::CData() {
     if (end == std::string_view::npos)
         Fail(start, "the CDATA section is not closed");
     at_ = end + 3;
+    CheckRaw(start, at_);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #pragma once
 
 // Reads the markup of XML text where it stands, before the parser builds the tree. It checks
-// what the parser lets through (the declaration, names beyond ASCII, comments, "]]>" in text,
+// what the parser lets through (the characters, as ScanRawXml does, where it meets a byte that
+// is not plain ASCII; the declaration, names beyond ASCII, comments, "]]>" in text,
 // "<" in attribute values, references and the entities they name, what stands outside the root
 // element), and notes where each element starts and ends, which the lossless layer needs to
 // write unchanged parts back as they were read. It walks the text once, without recursion.
@@ -104,6 +105,11 @@ struct MarkupScan {
     // The scan could not tell from the text alone what a namespace declaration binds (the
     // parse makes its value): the names of the parsed tree are to be checked against namespaces.
     bool namespacesOnTree = false;
+    // What the parse of the text is to convert: references of any kind (predefined and
+    // character references too) in content or attribute values, and tabs or line breaks in
+    // attribute values. A parse may leave out the conversions nothing needs.
+    bool anyReferences = false;
+    bool attributeWhiteSpace = false;
     // Where the document type declaration stands, from "<!DOCTYPE" to past its ">".
     std::size_t documentTypeStart = 0;
     std::size_t documentTypeEnd = 0;

@@ -54,6 +54,28 @@ TEST(HostileInput, LoadingRefusesWhatIsNotWellFormedXml) {
          "external entities are never read"},
         {"NUL byte", std::string("<a>x\0y</a>", 10), "the character 0 is not allowed"},
         {"control character", "<a>\x01</a>", "the character 1 is not allowed"},
+        // Forbidden bytes wherever they stand: each part of a document is read its own way.
+        {"control character in a long text", "<a>" + std::string(40, 'x') + "\x02</a>",
+         "the character 2 is not allowed in XML at line 1, column 44"},
+        {"control character in an attribute value", "<a b=\"xy\x1Fz\"/>",
+         "the character 31 is not allowed in XML at line 1, column 9"},
+        {"broken UTF-8 in a long attribute value", "<a b=\"" + std::string(20, 'x') + "\xC3(\"/>",
+         "does not begin a valid UTF-8"},
+        {"U+FFFE in text", "<a>x\xEF\xBF\xBEy</a>", "U+FFFE is not allowed"},
+        {"control character in a comment", "<a><!-- \x07 --></a>",
+         "the character 7 is not allowed"},
+        {"broken UTF-8 in a comment after the root", "<a/><!-- \xFF -->",
+         "does not begin a valid UTF-8"},
+        {"control character in a processing instruction", "<a><?p \x0B?></a>",
+         "the character 11 is not allowed"},
+        {"control character in a CDATA section", "<a><![CDATA[\x0C]]></a>",
+         "the character 12 is not allowed"},
+        {"control character in the document type", "<!DOCTYPE a [<!-- \x1B -->]><a/>",
+         "the character 27 is not allowed"},
+        {"broken UTF-8 in an entity's value", "<!DOCTYPE a [<!ENTITY e \"\xE4\xB8\">]><a/>",
+         "does not begin a valid UTF-8"},
+        {"control character between attributes", "<a b='1'\x01c='2'/>", "at line 1, column 9"},
+        {"broken UTF-8 in a name", "<a\xFF/>", "at line 1, column 3"},
         {"reference to a forbidden character", "<a>&#0;</a>", "XML allows at line 1, column 4"},
         {"reference to a surrogate", "<a b='&#xD800;'/>", "XML allows at line 1, column 7"},
         {"reference in the declaration", "<?xml version=\"1&#xDFec;\"?><a/>",
@@ -141,11 +163,11 @@ TEST(HostileInput, EntitiesDeclaredInTheDocumentTypeAreExpanded) {
     EXPECT_NE(treskel.Document().SaveToXML().find("<!ENTITY markup"), std::string::npos);
 }
 
-// Large texts are scanned while the parser reads them: faults anywhere in them are found all
-// the same, and entities in them are expanded.
+// Texts from 16 MB on are scanned while the parser reads them: faults anywhere in them are
+// found all the same, and entities in them are expanded.
 TEST(HostileInput, LargeTextsAreCheckedAsSmallOnesAre) {
     std::string body;
-    while (body.size() < (2u << 20))
+    while (body.size() < (16u << 20))
         body += "<item n=\"1\">text</item>\n";
     const std::string lines = std::to_string(std::count(body.begin(), body.end(), '\n') + 2);
     struct Case {

@@ -144,6 +144,33 @@ TEST_F(ValuesTest, AnAttributeIndexMeansTheAttribute) {
     EXPECT_EQ(Xml("/Family/Father"), "<Father Age=\"60\">Orvald</Father>");
 }
 
+// Values read as XML makes them, whichever conversions a text needs: the load leaves out of
+// its parse those the text gives nothing for, and must not leave out one it does.
+TEST(LoadedValues, ReadAsXmlMakesThem) {
+    struct Case {
+        const char* xml;
+        const char* path;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"<r a=\"plain\">text</r>", "/r/@a", "plain"},
+        {"<r a=\"plain\">text</r>", "/r", "text"},
+        {"<r a=\"1&amp;2&#65;\">t&lt;u&#x42;</r>", "/r/@a", "1&2A"},
+        {"<r a=\"1&amp;2&#65;\">t&lt;u&#x42;</r>", "/r", "t<uB"},
+        {"<r a=\"x\ty\nz\"/>", "/r/@a", "x y z"},
+        {"<r a=\"x&#9;y\"/>", "/r/@a", "x\ty"},
+        {"<r a=\"p\r\nq\">l1\r\nl2\rl3</r>", "/r/@a", "p q"},
+        {"<r a=\"p\r\nq\">l1\r\nl2\rl3</r>", "/r", "l1\nl2\nl3"},
+        {"<r a=\"plain\">l1\r\nl2</r>", "/r", "l1\nl2"},
+        {"<r a=\"x\ty\">1 &amp; 2</r>", "/r", "1 & 2"},
+    };
+    for (const Case& c : cases) {
+        TTreskel loaded;
+        loaded.LoadFromXML(c.xml);
+        EXPECT_EQ(loaded.GetValue(c.path), Variant(c.value)) << c.xml << " " << c.path;
+    }
+}
+
 // Namespace declarations are attributes: read, written, changed and removed as such.
 TEST_F(ValuesTest, NamespaceDeclarationsAreAttributes) {
     TTreskel fresh;
