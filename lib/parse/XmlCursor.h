@@ -93,7 +93,9 @@ protected:
     bool LooksAt(std::string_view what) const { return text_.substr(at_, what.size()) == what; }
     bool SkipSpace() {
         const std::size_t start = at_;
-        while (at_ < text_.size() && xmlchars::IsXmlSpace(text_[at_]))
+        // Most bytes met here are not white space, and every white-space byte is below "!".
+        while (at_ < text_.size() && static_cast<unsigned char>(text_[at_]) <= ' ' &&
+               xmlchars::IsXmlSpace(text_[at_]))
             ++at_;
         return at_ != start;
     }

@@ -327,7 +327,8 @@ void Scanner::StartTag() {
         // Duplicates: a few attributes are compared directly, many through a set.
         if (attributes_.size() < 16) {
             for (const NamespaceAttribute& earlier : attributes_) {
-                if (earlier.name == attribute)
+                if (earlier.name.size() == attribute.size() && earlier.name[0] == attribute[0] &&
+                    earlier.name == attribute)
                     Fail(nameStart, "attribute " + Quoted(attribute) + " appears twice");
             }
             if (attributes_.size() == 15) {
