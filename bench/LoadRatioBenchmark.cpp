@@ -10,8 +10,9 @@
 // Each sample is a process of its own: the parent forks, the child loads the file once, then
 // saves it, sends what it measured through a pipe and leaves with _exit, so nothing is freed
 // inside the measure and no load reuses memory an earlier one faulted in: what a command-line
-// tool pays. A round takes one sample of each side for every file, the side that goes first
-// alternating from round to round; the table gives the medians over the rounds.
+// tool pays. A round takes, for every file, one sample of Treskel, one of Treskel with an edit
+// before the save and one of pugixml, in reverse order every other round; the tables give the
+// medians over the rounds (the loads: those of the samples without an edit).
 //
 // Around the load the child reads the process's CPU time (every thread), the monotonic clock
 // and getrusage: the minor page faults, the CPU time outside the kernel (the second table: a
@@ -25,11 +26,11 @@
 //
 // Treskel loads as the command line does (LoadFromFileAtomically); pugixml loads with
 // parse_full | parse_ws_pcdata, every node and all white space kept. After the load the child
-// times one save into the run's temporary folder: SaveToFile of the document as loaded, then of
-// the document after one SetValue on an attribute near its end; pugixml's save_file with its
-// default format, tab indents, as treskel_load_save_benchmarks saves. SaveToFile replaces the
-// file atomically and flushes it to disk, save_file does neither, so saves are compared on CPU
-// time only.
+// times one save into a new file of the run's temporary folder: SaveToFile of the document as
+// loaded, or after one SetValue on an attribute near its end, as `treskel set` saves; pugixml's
+// save_file with its default format, tab indents, as treskel_load_save_benchmarks saves. SaveToFile
+// replaces the file atomically and flushes it to disk, save_file does neither, so saves are
+// compared on CPU time only.
 
 #include "EditTarget.h"
 #include "LargeDocument.h"
@@ -67,9 +68,25 @@ const char* const kSystemFiles[] = {
     "/usr/share/vulkan/registry/vk.xml",
 };
 
-enum class Side { Treskel, Pugixml };
+// Treskel loads and saves; Treskel loads, makes one edit and saves; pugixml loads and saves.
+enum class Side { Treskel, TreskelEdited, Pugixml };
+constexpr Side kSides[] = {Side::Treskel, Side::TreskelEdited, Side::Pugixml};
 
-// What a child sends back. A save not made (the edited one, for pugixml) has a negative time.
+const char* NameOf(Side side) {
+    return side == Side::Pugixml   ? "pugixml"
+           : side == Side::Treskel ? "Treskel"
+                                   : "Treskel, one edit";
+}
+
+// Where a side saves; the parent removes it before each sample, so that every save writes a
+// new file.
+fs::path OutputOf(Side side, const fs::path& work) {
+    return work / (side == Side::Pugixml   ? "saved-pugixml.xml"
+                   : side == Side::Treskel ? "saved-treskel.xml"
+                                           : "saved-treskel-edited.xml");
+}
+
+// What a child sends back. A save not made (no element to edit) has a negative time.
 struct Sample {
     double cpuMs = 0;
     double wallMs = 0;
@@ -77,7 +94,6 @@ struct Sample {
     double minorFaults = 0;
     double peakKb = 0;
     double saveCpuMs = -1;
-    double editedSaveCpuMs = -1;
     char error[512] = {};
 };
 
@@ -88,9 +104,11 @@ struct Options {
     std::vector<fs::path> files;
 };
 
+// A file's samples, by side.
 struct Samples {
-    std::vector<Sample> treskel;
-    std::vector<Sample> pugixml;
+    std::vector<Sample> bySide[std::size(kSides)];
+    std::vector<Sample>& Of(Side side) { return bySide[static_cast<int>(side)]; }
+    const std::vector<Sample>& Of(Side side) const { return bySide[static_cast<int>(side)]; }
 };
 
 double Milliseconds(const timespec& from, const timespec& to) {
@@ -129,21 +147,24 @@ template <typename Load> void MeasureLoad(Sample& sample, Load&& load) {
 }
 
 // The documents are left to the child's _exit: freeing them would only slow the run down.
-void RunTreskel(Sample& sample, const fs::path& file, const fs::path& work) {
+// The edited save has a process of its own, as `treskel set` does it: a save made after an
+// earlier save of the same document costs otherwise.
+void RunTreskel(Sample& sample, const fs::path& file, const fs::path& out, bool edit) {
     treskel::TTreskel& treskel = *new treskel::TTreskel;
     treskel.SetRaiseErrors(true);
     MeasureLoad(sample, [&] { treskel.LoadFromFileAtomically(file.string()); });
-    const std::string out = (work / "saved-treskel.xml").string();
-    sample.saveCpuMs = CpuMs([&] { treskel.SaveToFile(out); });
-    const treskel::XmlNode edited = treskel::bench::LastElementWithAttribute(treskel.Document());
-    if (!edited)
-        return;
-    treskel.SetValue(treskel.GetNodePath(edited.FirstAttribute()),
-                     treskel::Variant("edited by the benchmark"));
-    sample.editedSaveCpuMs = CpuMs([&] { treskel.SaveToFile(out); });
+    if (edit) {
+        const treskel::XmlNode edited =
+            treskel::bench::LastElementWithAttribute(treskel.Document());
+        if (!edited)
+            return;
+        treskel.SetValue(treskel.GetNodePath(edited.FirstAttribute()),
+                         treskel::Variant("edited by the benchmark"));
+    }
+    sample.saveCpuMs = CpuMs([&] { treskel.SaveToFile(out.string()); });
 }
 
-void RunPugixml(Sample& sample, const fs::path& file, const fs::path& work) {
+void RunPugixml(Sample& sample, const fs::path& file, const fs::path& out) {
     pugi::xml_document& document = *new pugi::xml_document;
     MeasureLoad(sample, [&] {
         const pugi::xml_parse_result result = document.load_file(file.c_str(), kPugixmlParse);
@@ -151,10 +172,9 @@ void RunPugixml(Sample& sample, const fs::path& file, const fs::path& work) {
             throw std::runtime_error(std::string("pugixml: ") + result.description() +
                                      " at offset " + std::to_string(result.offset));
     });
-    const std::string out = (work / "saved-pugixml.xml").string();
     sample.saveCpuMs = CpuMs([&] {
         if (!document.save_file(out.c_str(), "\t", pugi::format_indent))
-            throw std::runtime_error("pugixml cannot write " + out);
+            throw std::runtime_error("pugixml cannot write " + out.string());
     });
 }
 
@@ -187,6 +207,9 @@ bool ReadAll(int descriptor, void* data, std::size_t size) {
 
 // One sample in a child process; a failure comes back as the sample's error.
 Sample TakeSample(Side side, const fs::path& file, const fs::path& work, int cpu) {
+    const fs::path out = OutputOf(side, work);
+    std::error_code ignored;
+    fs::remove(out, ignored);
     int channel[2];
     if (pipe(channel) != 0)
         throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
@@ -207,10 +230,10 @@ Sample TakeSample(Side side, const fs::path& file, const fs::path& work, int cpu
                     throw std::runtime_error(std::string("sched_setaffinity: ") +
                                              std::strerror(errno));
             }
-            if (side == Side::Treskel)
-                RunTreskel(sample, file, work);
+            if (side == Side::Pugixml)
+                RunPugixml(sample, file, out);
             else
-                RunPugixml(sample, file, work);
+                RunTreskel(sample, file, out, side == Side::TreskelEdited);
         } catch (const std::exception& problem) {
             std::snprintf(sample.error, sizeof sample.error, "%s", problem.what());
         }
@@ -279,8 +302,9 @@ void PrintTables(const std::vector<fs::path>& files, const std::vector<Samples>&
                  "| Save CPU ratio | Save CPU ratio, one edit |\n"
               << "|---|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|\n";
     for (std::size_t i = 0; i < files.size(); ++i) {
-        const std::vector<Sample>& ours = samples[i].treskel;
-        const std::vector<Sample>& theirs = samples[i].pugixml;
+        const std::vector<Sample>& ours = samples[i].Of(Side::Treskel);
+        const std::vector<Sample>& edited = samples[i].Of(Side::TreskelEdited);
+        const std::vector<Sample>& theirs = samples[i].Of(Side::Pugixml);
         if (ours.empty())
             continue;
         const double pugixmlSave = MedianOf(theirs, &Sample::saveCpuMs);
@@ -297,7 +321,7 @@ void PrintTables(const std::vector<fs::path>& files, const std::vector<Samples>&
                   << " | "
                   << Ratio(MedianOf(ours, &Sample::peakKb), MedianOf(theirs, &Sample::peakKb))
                   << " | " << Ratio(MedianOf(ours, &Sample::saveCpuMs), pugixmlSave) << " | "
-                  << Ratio(MedianOf(ours, &Sample::editedSaveCpuMs), pugixmlSave) << " |\n";
+                  << Ratio(MedianOf(edited, &Sample::saveCpuMs), pugixmlSave) << " |\n";
     }
     std::cout << "\n| File | User CPU ms Treskel | User CPU ms pugixml | User CPU ratio "
                  "| Minor faults Treskel | Minor faults pugixml | Peak MB Treskel "
@@ -305,8 +329,9 @@ void PrintTables(const std::vector<fs::path>& files, const std::vector<Samples>&
                  "| Save CPU ms pugixml |\n"
               << "|---|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|\n";
     for (std::size_t i = 0; i < files.size(); ++i) {
-        const std::vector<Sample>& ours = samples[i].treskel;
-        const std::vector<Sample>& theirs = samples[i].pugixml;
+        const std::vector<Sample>& ours = samples[i].Of(Side::Treskel);
+        const std::vector<Sample>& edited = samples[i].Of(Side::TreskelEdited);
+        const std::vector<Sample>& theirs = samples[i].Of(Side::Pugixml);
         if (ours.empty())
             continue;
         std::cout << "| " << files[i].filename().string() << " | "
@@ -318,7 +343,7 @@ void PrintTables(const std::vector<fs::path>& files, const std::vector<Samples>&
                   << Fixed(MedianOf(ours, &Sample::peakKb) / 1024, 1) << " | "
                   << Fixed(MedianOf(theirs, &Sample::peakKb) / 1024, 1) << " | "
                   << Fixed(MedianOf(ours, &Sample::saveCpuMs), 2) << " | "
-                  << Fixed(MedianOf(ours, &Sample::editedSaveCpuMs), 2) << " | "
+                  << Fixed(MedianOf(edited, &Sample::saveCpuMs), 2) << " | "
                   << Fixed(MedianOf(theirs, &Sample::saveCpuMs), 2) << " |\n";
     }
 }
@@ -431,18 +456,18 @@ int Run(const Options& options) {
         for (std::size_t i = 0; i < files.size(); ++i) {
             if (failed[i])
                 continue;
-            const Side first = round % 2 == 0 ? Side::Treskel : Side::Pugixml;
-            for (Side side : {first, first == Side::Treskel ? Side::Pugixml : Side::Treskel}) {
+            for (std::size_t k = 0; k < std::size(kSides) && !failed[i]; ++k) {
+                // Treskel first in even rounds, pugixml first in odd ones.
+                const Side side = kSides[round % 2 == 0 ? k : std::size(kSides) - 1 - k];
                 const Sample sample = TakeSample(side, files[i], work.Path(), cpu);
                 if (sample.error[0] != '\0') {
-                    std::cerr << "dropped " << files[i].string() << ": "
-                              << (side == Side::Treskel ? "Treskel" : "pugixml") << ": "
+                    std::cerr << "dropped " << files[i].string() << ": " << NameOf(side) << ": "
                               << sample.error << "\n";
                     failed[i] = true;
                     samples[i] = {};
-                    break;
+                } else {
+                    samples[i].Of(side).push_back(sample);
                 }
-                (side == Side::Treskel ? samples[i].treskel : samples[i].pugixml).push_back(sample);
             }
         }
     }
