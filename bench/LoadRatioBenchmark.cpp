@@ -1,7 +1,8 @@
 // Loads and saves of whole files through TTreskel and through plain pugixml, given as ratios
 // (Treskel over pugixml: above 1, Treskel costs more) in one run:
 //
-//   treskel_load_ratio [--rounds N] [--no-large] [--one-core] [FILE...]
+//   treskel_load_ratio [--rounds N] [--no-large] [--one-core] [--fork-only | --in-process-only]
+//                      [FILE...]
 //
 // The files: the shared MIME database, the ISO 639-3 language codes and the Vulkan registry
 // when the machine has them, a generated catalogue of about 100 MB (not with --no-large) and
@@ -31,6 +32,17 @@
 // save_file with its default format, tab indents, as treskel_load_save_benchmarks saves. SaveToFile
 // replaces the file atomically and flushes it to disk, save_file does neither, so saves are
 // compared on CPU time only.
+//
+// A last table measures the loads again inside this one process, as a long-running program
+// loads: one load that is not timed of each side and file first, then for every file the same
+// number of rounds, each with one load of Treskel and one of pugixml, pugixml first every other
+// round. Each load goes into a new document that is destroyed right after, so the allocator can
+// hand the next load memory that is already faulted in. It does not always: malloc gives a large
+// free block at the top of the heap back to the kernel, and the next load faults it in again.
+// The table gives the medians of the CPU time (every thread) and of the wall time, their ratios,
+// and the minor page faults, which show how much memory a load had to fault in. With --one-core
+// this process is pinned to one CPU for these loads. --fork-only leaves this table out,
+// --in-process-only gives only this one.
 
 #include "EditTarget.h"
 #include "LargeDocument.h"
@@ -101,6 +113,8 @@ struct Options {
     int rounds = 8;
     bool large = true;
     bool oneCore = false;
+    bool forked = true;    // the tables of one process per load
+    bool inProcess = true; // the table of loads inside this process
     std::vector<fs::path> files;
 };
 
@@ -164,18 +178,35 @@ void RunTreskel(Sample& sample, const fs::path& file, const fs::path& out, bool 
     sample.saveCpuMs = CpuMs([&] { treskel.SaveToFile(out.string()); });
 }
 
+void LoadPugixml(pugi::xml_document& document, const fs::path& file) {
+    const pugi::xml_parse_result result = document.load_file(file.c_str(), kPugixmlParse);
+    if (!result)
+        throw std::runtime_error(std::string("pugixml: ") + result.description() + " at offset " +
+                                 std::to_string(result.offset));
+}
+
 void RunPugixml(Sample& sample, const fs::path& file, const fs::path& out) {
     pugi::xml_document& document = *new pugi::xml_document;
-    MeasureLoad(sample, [&] {
-        const pugi::xml_parse_result result = document.load_file(file.c_str(), kPugixmlParse);
-        if (!result)
-            throw std::runtime_error(std::string("pugixml: ") + result.description() +
-                                     " at offset " + std::to_string(result.offset));
-    });
+    MeasureLoad(sample, [&] { LoadPugixml(document, file); });
     sample.saveCpuMs = CpuMs([&] {
         if (!document.save_file(out.c_str(), "\t", pugi::format_indent))
             throw std::runtime_error("pugixml cannot write " + out.string());
     });
+}
+
+// One load in this process into a document destroyed when it returns, so that the next load
+// reuses its memory. Throws on failure.
+Sample LoadInProcess(Side side, const fs::path& file) {
+    Sample sample;
+    if (side == Side::Pugixml) {
+        pugi::xml_document document;
+        MeasureLoad(sample, [&] { LoadPugixml(document, file); });
+    } else {
+        treskel::TTreskel treskel;
+        treskel.SetRaiseErrors(true);
+        MeasureLoad(sample, [&] { treskel.LoadFromFileAtomically(file.string()); });
+    }
+    return sample;
 }
 
 void WriteAll(int descriptor, const void* data, std::size_t size) {
@@ -205,6 +236,15 @@ bool ReadAll(int descriptor, void* data, std::size_t size) {
     return true;
 }
 
+// Keeps the calling thread, and the threads and processes it starts, on that CPU.
+void PinTo(int cpu) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    if (sched_setaffinity(0, sizeof one, &one) != 0)
+        throw std::runtime_error(std::string("sched_setaffinity: ") + std::strerror(errno));
+}
+
 // One sample in a child process; a failure comes back as the sample's error.
 Sample TakeSample(Side side, const fs::path& file, const fs::path& work, int cpu) {
     const fs::path out = OutputOf(side, work);
@@ -222,14 +262,8 @@ Sample TakeSample(Side side, const fs::path& file, const fs::path& work, int cpu
         close(channel[0]);
         Sample sample;
         try {
-            if (cpu >= 0) {
-                cpu_set_t one;
-                CPU_ZERO(&one);
-                CPU_SET(cpu, &one);
-                if (sched_setaffinity(0, sizeof one, &one) != 0)
-                    throw std::runtime_error(std::string("sched_setaffinity: ") +
-                                             std::strerror(errno));
-            }
+            if (cpu >= 0)
+                PinTo(cpu);
             if (side == Side::Pugixml)
                 RunPugixml(sample, file, out);
             else
@@ -348,8 +382,29 @@ void PrintTables(const std::vector<fs::path>& files, const std::vector<Samples>&
     }
 }
 
+void PrintInProcessTable(const std::vector<fs::path>& files, const std::vector<Samples>& samples) {
+    std::cout << "| File | Size | CPU ms Treskel | CPU ms pugixml | CPU ratio | Wall ms Treskel "
+                 "| Wall ms pugixml | Wall ratio | Minor faults Treskel | Minor faults pugixml |\n"
+              << "|---|--:|--:|--:|--:|--:|--:|--:|--:|--:|\n";
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::vector<Sample>& ours = samples[i].Of(Side::Treskel);
+        const std::vector<Sample>& theirs = samples[i].Of(Side::Pugixml);
+        if (ours.empty())
+            continue;
+        std::cout << "| " << files[i].filename().string() << " | " << SizeOf(files[i]) << " | "
+                  << Fixed(MedianOf(ours, &Sample::cpuMs), 2) << " | "
+                  << Fixed(MedianOf(theirs, &Sample::cpuMs), 2) << " | "
+                  << Ratio(MedianOf(ours, &Sample::cpuMs), MedianOf(theirs, &Sample::cpuMs))
+                  << " | " << Fixed(MedianOf(ours, &Sample::wallMs), 2) << " | "
+                  << Fixed(MedianOf(theirs, &Sample::wallMs), 2) << " | "
+                  << Ratio(MedianOf(ours, &Sample::wallMs), MedianOf(theirs, &Sample::wallMs))
+                  << " | " << Fixed(MedianOf(ours, &Sample::minorFaults), 0) << " | "
+                  << Fixed(MedianOf(theirs, &Sample::minorFaults), 0) << " |\n";
+    }
+}
+
 const char* const kUsage = "usage: treskel_load_ratio [--rounds N] [--no-large] [--one-core] "
-                           "[FILE...]\n";
+                           "[--fork-only | --in-process-only] [FILE...]\n";
 
 Options ParseOptions(int argc, char** argv) {
     Options options;
@@ -374,6 +429,10 @@ Options ParseOptions(int argc, char** argv) {
             options.large = false;
         } else if (argument == "--one-core") {
             options.oneCore = true;
+        } else if (argument == "--fork-only") {
+            options.inProcess = false;
+        } else if (argument == "--in-process-only") {
+            options.forked = false;
         } else if (argument == "--help" || argument == "-h") {
             std::cout << kUsage;
             std::exit(0);
@@ -383,6 +442,8 @@ Options ParseOptions(int argc, char** argv) {
             options.files.emplace_back(argument);
         }
     }
+    if (!options.forked && !options.inProcess)
+        throw std::invalid_argument("--fork-only and --in-process-only exclude each other");
     return options;
 }
 
@@ -421,6 +482,72 @@ private:
     fs::path path_;
 };
 
+// The tables of one process per load.
+void RunForked(const Options& options, const std::vector<fs::path>& files, const fs::path& work,
+               int cpu) {
+    std::vector<Samples> samples(files.size());
+    std::vector<bool> failed(files.size(), false);
+    for (int round = 0; round < options.rounds; ++round) {
+        std::cerr << "round " << round + 1 << " of " << options.rounds << "\n";
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            if (failed[i])
+                continue;
+            for (std::size_t k = 0; k < std::size(kSides) && !failed[i]; ++k) {
+                // Treskel first in even rounds, pugixml first in odd ones.
+                const Side side = kSides[round % 2 == 0 ? k : std::size(kSides) - 1 - k];
+                const Sample sample = TakeSample(side, files[i], work, cpu);
+                if (sample.error[0] != '\0') {
+                    std::cerr << "dropped " << files[i].string() << ": " << NameOf(side) << ": "
+                              << sample.error << "\n";
+                    failed[i] = true;
+                    samples[i] = {};
+                } else {
+                    samples[i].Of(side).push_back(sample);
+                }
+            }
+        }
+    }
+
+    std::cout << "Medians of " << options.rounds
+              << " rounds, one process per load; ratios are Treskel / pugixml; "
+              << (cpu >= 0 ? "pinned to CPU " + std::to_string(cpu) : std::string("not pinned"))
+              << ".\n\n";
+    PrintTables(files, samples);
+}
+
+// The table of loads inside this process, memory reused from one load to the next.
+void RunInProcess(const Options& options, const std::vector<fs::path>& files, int cpu) {
+    if (cpu >= 0)
+        PinTo(cpu);
+    std::vector<Samples> samples(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        std::cerr << "in process: " << files[i].filename().string() << "\n";
+        try {
+            LoadInProcess(Side::Treskel, files[i]);
+            LoadInProcess(Side::Pugixml, files[i]);
+            for (int round = 0; round < options.rounds; ++round) {
+                // Treskel first in even rounds, pugixml first in odd ones.
+                const Side first = round % 2 == 0 ? Side::Treskel : Side::Pugixml;
+                const Side second = round % 2 == 0 ? Side::Pugixml : Side::Treskel;
+                samples[i].Of(first).push_back(LoadInProcess(first, files[i]));
+                samples[i].Of(second).push_back(LoadInProcess(second, files[i]));
+            }
+        } catch (const std::exception& problem) {
+            std::cerr << "dropped " << files[i].string() << ": " << problem.what() << "\n";
+            samples[i] = {};
+        }
+    }
+
+    if (options.forked)
+        std::cout << "\n";
+    std::cout << "### In one process, memory reused\n\nMedians of " << options.rounds
+              << " rounds inside one process, each load into a new document destroyed right "
+                 "after it, after one load of each side not timed; ratios are Treskel / pugixml; "
+              << (cpu >= 0 ? "pinned to CPU " + std::to_string(cpu) : std::string("not pinned"))
+              << ".\n\n";
+    PrintInProcessTable(files, samples);
+}
+
 int Run(const Options& options) {
     const WorkFolder work;
     std::vector<fs::path> files;
@@ -449,34 +576,10 @@ int Run(const Options& options) {
         WarmUp(file);
 
     const int cpu = options.oneCore ? FirstAllowedCpu() : -1;
-    std::vector<Samples> samples(files.size());
-    std::vector<bool> failed(files.size(), false);
-    for (int round = 0; round < options.rounds; ++round) {
-        std::cerr << "round " << round + 1 << " of " << options.rounds << "\n";
-        for (std::size_t i = 0; i < files.size(); ++i) {
-            if (failed[i])
-                continue;
-            for (std::size_t k = 0; k < std::size(kSides) && !failed[i]; ++k) {
-                // Treskel first in even rounds, pugixml first in odd ones.
-                const Side side = kSides[round % 2 == 0 ? k : std::size(kSides) - 1 - k];
-                const Sample sample = TakeSample(side, files[i], work.Path(), cpu);
-                if (sample.error[0] != '\0') {
-                    std::cerr << "dropped " << files[i].string() << ": " << NameOf(side) << ": "
-                              << sample.error << "\n";
-                    failed[i] = true;
-                    samples[i] = {};
-                } else {
-                    samples[i].Of(side).push_back(sample);
-                }
-            }
-        }
-    }
-
-    std::cout << "Medians of " << options.rounds
-              << " rounds, one process per load; ratios are Treskel / pugixml; "
-              << (cpu >= 0 ? "pinned to CPU " + std::to_string(cpu) : std::string("not pinned"))
-              << ".\n\n";
-    PrintTables(files, samples);
+    if (options.forked)
+        RunForked(options, files, work.Path(), cpu);
+    if (options.inProcess)
+        RunInProcess(options, files, cpu);
     return 0;
 }
 
