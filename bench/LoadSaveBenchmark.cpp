@@ -1,6 +1,7 @@
 // Loading and saving real and generated files through TTreskel and through plain pugixml with
 // the same parse options, side by side in one run.
 
+#include "EditTarget.h"
 #include "LargeDocument.h"
 #include <treskel/Treskel.h>
 
@@ -82,14 +83,7 @@ void SaveTreskel(benchmark::State& state, const std::string& file, const std::st
 void SaveTreskelEdited(benchmark::State& state, const std::string& file, const std::string& out) {
     treskel::TTreskel treskel;
     treskel.LoadFromFileAtomically(file);
-    treskel::XmlNode edited;
-    for (treskel::XmlNode node = treskel.Document().DocumentElement(); node;) {
-        if (node.FirstAttribute())
-            edited = node;
-        node = node.LastChild();
-        while (node && node.Kind() != treskel::kElementNode)
-            node = node.PreviousSibling();
-    }
+    treskel::XmlNode edited = treskel::bench::LastElementWithAttribute(treskel.Document());
     edited.SetAttribute(edited.FirstAttribute().Name(), "edited by the benchmark");
     for (auto _ : state)
         treskel.SaveToFile(out);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every benchmark and comparison in one go: node lists, path builds and reads beside
-# pugixml's XPath, loads and saves beside plain pugixml, peak memory, the same path build with
-# Python's lxml, the command line beside xmlstarlet, and the editor opening a large file.
+# pugixml's XPath, loads and saves beside plain pugixml (also as ratios, one process per load),
+# peak memory, the same path build with Python's lxml, the command line beside xmlstarlet (on
+# the MIME database and the Vulkan registry), and the editor opening a large file.
 # Installs what the comparisons need from Debian (python3-lxml, hyperfine, xmlstarlet).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -28,6 +29,10 @@ echo "== load and save beside pugixml"
 build-bench/bench/treskel_load_save_benchmarks --benchmark_repetitions=10 \
     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 
+echo "== loads and saves as ratios to pugixml, one process per load, then the same on one core"
+build-bench/bench/treskel_load_ratio
+build-bench/bench/treskel_load_ratio --one-core --no-large
+
 echo "== peak memory of a loaded 100 MB document, as a multiple of the file size"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -46,6 +51,10 @@ echo "== the path build and reads with lxml"
 
 echo "== the command line beside xmlstarlet"
 bench/cli-vs-xmlstarlet.sh
+if [ -f /usr/share/vulkan/registry/vk.xml ]; then
+    bench/cli-vs-xmlstarlet.sh 20 /usr/share/vulkan/registry/vk.xml \
+        '/registry/types/type[1]/@name' /registry/types/type/@name
+fi
 
 if [ -x build-bench/bench/treskel_editor_benchmarks ]; then
     echo "== the editor opening large files and expanding a node of 400,000 children"
