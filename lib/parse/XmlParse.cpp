@@ -248,7 +248,7 @@ void ParseXml(pugi::xml_document& target, ParsedText& parsed, std::string_view s
     // The parse works in a copy of the text, where the tree's names and values then stay.
     auto parseCopy = [&](std::string_view text, unsigned flags) {
         tree.reset();
-        result.buffer = std::make_unique_for_overwrite<char[]>(text.size() + 1);
+        result.buffer = TextBuffer(text.size() + 1);
         std::memcpy(result.buffer.get(), text.data(), text.size());
         result.buffer[text.size()] = '\0';
         result.size = text.size();

@@ -3,6 +3,7 @@
 // Parsing markup into a pugixml tree under the document layer's rules, and what the parse
 // leaves beside the tree for the lossless layer.
 
+#include "io/TextBuffer.h"
 #include "parse/XmlEntities.h"
 #include "parse/XmlScan.h"
 
@@ -43,7 +44,7 @@ private:
 struct ParsedText {
     // The parsed text, followed by a zero byte: a copy of the source, or the source with its
     // entities expanded. The parse worked in it, so it no longer reads as the text.
-    std::unique_ptr<char[]> buffer;
+    TextBuffer buffer;
     std::size_t size = 0;
     // The source with its entities expanded, as it was parsed; empty when that is the source.
     std::string expanded;
