@@ -24,8 +24,8 @@
 namespace treskel {
 namespace {
 
-[[noreturn]] void Fail(const std::string& what, const std::string& fileName, int error) {
-    throw Exception("Cannot " + what + " \"" + fileName + "\": " + std::strerror(error));
+[[noreturn]] void FailToRead(const std::string& fileName, int error) {
+    throw FileReadError("Cannot read \"" + fileName + "\": " + std::strerror(error));
 }
 
 std::string DirectoryOf(const std::string& fileName) {
@@ -400,16 +400,23 @@ FileBytes ReadFileBytes(const std::string& fileName,
                         const std::function<void(std::size_t read, std::size_t size)>& read) {
     // Large files are read in blocks of this size, to tell how far the reading has come.
     constexpr std::size_t kBlock = 16 << 20;
-    int descriptor = ::open(fileName.c_str(), O_RDONLY);
+    int descriptor = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0)
-        Fail("read", fileName, errno);
+        FailToRead(fileName, errno);
     struct stat info {};
-    if (::fstat(descriptor, &info) == 0 && S_ISDIR(info.st_mode)) {
+    const bool known = ::fstat(descriptor, &info) == 0;
+    if (known && S_ISDIR(info.st_mode)) {
         ::close(descriptor);
-        Fail("read", fileName, EISDIR);
+        FailToRead(fileName, EISDIR);
     }
-    // Sized from the file, and grown if the file grew meanwhile.
-    std::size_t capacity = info.st_size > 0 ? static_cast<std::size_t>(info.st_size) + 1 : 1 << 16;
+    // A regular file that tells its size has ended when a read gives less than it was asked
+    // for once that many bytes are in: the room left past them lets a file that grew meanwhile
+    // be seen and read on. Anything else (a pipe, a device, a /proc file, which tells 0) is
+    // read until a read gives nothing.
+    const std::size_t expected = known && S_ISREG(info.st_mode) && info.st_size > 0
+                                     ? static_cast<std::size_t>(info.st_size)
+                                     : 0;
+    std::size_t capacity = expected > 0 ? expected + 1 : 1 << 16;
     FileBytes bytes{std::make_unique_for_overwrite<char[]>(capacity), 0};
     for (;;) {
         if (bytes.size == capacity) {
@@ -418,14 +425,14 @@ FileBytes ReadFileBytes(const std::string& fileName,
             std::memcpy(larger.get(), bytes.data.get(), bytes.size);
             bytes.data = std::move(larger);
         }
-        ssize_t got = ::read(descriptor, bytes.data.get() + bytes.size,
-                             std::min(capacity - bytes.size, kBlock));
+        const std::size_t wanted = std::min(capacity - bytes.size, kBlock);
+        ssize_t got = ::read(descriptor, bytes.data.get() + bytes.size, wanted);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
             int error = errno;
             ::close(descriptor);
-            Fail("read", fileName, error);
+            FailToRead(fileName, error);
         }
         if (got == 0)
             break;
@@ -438,9 +445,11 @@ FileBytes ReadFileBytes(const std::string& fileName,
                 throw;
             }
         }
+        if (expected > 0 && bytes.size >= expected && static_cast<std::size_t>(got) < wanted)
+            break;
     }
     ::close(descriptor);
-    bytes.data[bytes.size] = '\0'; // the loop ends on a read into room that was left
+    bytes.data[bytes.size] = '\0'; // the loop ends with room left after the bytes read
     return bytes;
 }
 

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <treskel/Exception.h>
+
 #include <functional>
 #include <memory>
+#include <signal.h>
+#include <span>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -65,7 +69,13 @@ struct FileBytes {
     std::string_view View() const { return {data.get(), size}; }
 };
 
-// The whole content of a file; an Exception names the file and the reason when it cannot be read.
+// A file that cannot be opened or read (a directory cannot be read either).
+class FileReadError : public Exception {
+    using Exception::Exception;
+};
+
+// The whole content of a file; a FileReadError names the file and the reason when it cannot be
+// read.
 // read, when given, hears the bytes read so far and the file's size after each large block.
 FileBytes ReadFileBytes(const std::string& fileName,
                         const std::function<void(std::size_t read, std::size_t size)>& read = {});
