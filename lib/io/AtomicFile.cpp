@@ -75,6 +75,8 @@ template <class Read> bool ReadSized(Read read, std::vector<char>& out) {
         if (size < 0)
             return false;
         out.resize(static_cast<std::size_t>(size));
+        if (size == 0)
+            return true; // nothing to read
         ssize_t got = read(out.data(), out.size());
         if (got >= 0) {
             out.resize(static_cast<std::size_t>(got));
@@ -116,20 +118,36 @@ struct PendingTemporary {
 };
 std::array<PendingTemporary, 8> pendingTemporaries;
 constexpr std::array<int, 3> kEndingSignals{SIGHUP, SIGINT, SIGTERM};
+// The actions the handler took the place of, as the system handed them back when it put the
+// handler in, and whether it stays in their place: only instead of the default action.
 std::array<struct sigaction, kEndingSignals.size()> usualActions;
 std::array<bool, kEndingSignals.size()> handled{};
 int savesUnderWay = 0;
 std::mutex pendingMutex;
 
+bool IsDefault(const struct sigaction& action) {
+    return !(action.sa_flags & SA_SIGINFO) && action.sa_handler == SIG_DFL;
+}
+
+void RemoveTemporariesAndEnd(int signal);
+
+bool IsOurs(const struct sigaction& action) {
+    return !(action.sa_flags & SA_SIGINFO) && action.sa_handler == RemoveTemporariesAndEnd;
+}
+
 void RemoveTemporariesAndEnd(int signal) {
-    for (PendingTemporary& pending : pendingTemporaries) {
-        int directory = pending.directory.load();
-        if (directory >= 0)
-            ::unlinkat(directory, pending.name, 0);
+    const auto at = std::find(kEndingSignals.begin(), kEndingSignals.end(), signal);
+    const struct sigaction& usual =
+        usualActions[static_cast<std::size_t>(at - kEndingSignals.begin())];
+    // A program with its own action had the handler only for the moment it took to put that
+    // back: the signal goes to its action, and the save goes on.
+    if (IsDefault(usual)) {
+        for (PendingTemporary& pending : pendingTemporaries) {
+            int directory = pending.directory.load();
+            if (directory >= 0)
+                ::unlinkat(directory, pending.name, 0);
+        }
     }
-    struct sigaction usual {};
-    usual.sa_handler = SIG_DFL;
-    sigemptyset(&usual.sa_mask);
     ::sigaction(signal, &usual, nullptr);
     ::raise(signal); // takes its usual effect as soon as this handler returns
 }
@@ -146,20 +164,19 @@ int RegisterTemporary(int directory, const std::string& name) {
         std::memcpy(pending.name, name.c_str(), name.size() + 1);
         pending.directory.store(directory);
         if (savesUnderWay++ == 0) {
+            struct sigaction removing {};
+            removing.sa_handler = RemoveTemporariesAndEnd;
+            sigemptyset(&removing.sa_mask);
+            for (int signal : kEndingSignals)
+                sigaddset(&removing.sa_mask, signal);
+            removing.sa_flags = SA_RESTART;
+            // One call puts the handler in and hands back what it replaced; the program's own
+            // action goes back at once.
             for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
-                struct sigaction current {};
-                ::sigaction(kEndingSignals[i], nullptr, &current);
-                handled[i] = !(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_DFL;
+                ::sigaction(kEndingSignals[i], &removing, &usualActions[i]);
+                handled[i] = IsDefault(usualActions[i]);
                 if (!handled[i])
-                    continue;
-                usualActions[i] = current;
-                struct sigaction removing {};
-                removing.sa_handler = RemoveTemporariesAndEnd;
-                sigemptyset(&removing.sa_mask);
-                for (int signal : kEndingSignals)
-                    sigaddset(&removing.sa_mask, signal);
-                removing.sa_flags = SA_RESTART;
-                ::sigaction(kEndingSignals[i], &removing, nullptr);
+                    ::sigaction(kEndingSignals[i], &usualActions[i], nullptr);
             }
         }
         return static_cast<int>(slot);
@@ -175,46 +192,45 @@ void ReleaseTemporary(int slot) {
     if (--savesUnderWay > 0)
         return;
     for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+        if (!handled[i])
+            continue;
         struct sigaction current {};
-        ::sigaction(kEndingSignals[i], nullptr, &current);
-        if (handled[i] && !(current.sa_flags & SA_SIGINFO) &&
-            current.sa_handler == RemoveTemporariesAndEnd)
-            ::sigaction(kEndingSignals[i], &usualActions[i], nullptr);
+        ::sigaction(kEndingSignals[i], &usualActions[i], &current);
+        if (!IsOurs(current)) // the program set an action of its own meanwhile: it stays
+            ::sigaction(kEndingSignals[i], &current, nullptr);
     }
 }
 
-// Holds back the given signals in the calling thread while it lives.
-class SignalsHeld {
-public:
-    explicit SignalsHeld(std::initializer_list<int> signals) {
-        sigset_t held;
-        sigemptyset(&held);
-        for (int signal : signals)
-            sigaddset(&held, signal);
-        ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
-    }
-    ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-    SignalsHeld(const SignalsHeld&) = delete;
-    SignalsHeld& operator=(const SignalsHeld&) = delete;
+// base with signals added.
+sigset_t WithSignals(sigset_t base, std::initializer_list<int> signals) {
+    for (int signal : signals)
+        sigaddset(&base, signal);
+    return base;
+}
 
-    // Takes the signal that a write which failed with error raised: SIGXFSZ past the file-size
-    // limit, SIGPIPE into a pipe that nobody reads. Held back, it would end the process once
-    // it is let through.
-    static void TakeRaisedBy(int error) {
-        int signal = error == EFBIG ? SIGXFSZ : error == EPIPE ? SIGPIPE : 0;
-        if (signal == 0)
-            return;
-        sigset_t raised;
-        sigemptyset(&raised);
-        sigaddset(&raised, signal);
-        const timespec now{};
-        while (::sigtimedwait(&raised, nullptr, &now) < 0 && errno == EINTR) {
-        }
-    }
+sigset_t NoSignals() {
+    sigset_t none;
+    sigemptyset(&none);
+    return none;
+}
 
-private:
-    sigset_t previous_;
-};
+// base with the signals a failed write raises, which the writer holds back while it writes:
+// SIGXFSZ past the file-size limit, SIGPIPE into a pipe that nobody reads.
+sigset_t WithWriteSignals(const sigset_t& base) {
+    return WithSignals(base, {SIGXFSZ, SIGPIPE});
+}
+
+// Takes the signal that a write which failed with error raised: held back, it would end the
+// process once it is let through.
+void TakeRaisedBy(int error) {
+    int signal = error == EFBIG ? SIGXFSZ : error == EPIPE ? SIGPIPE : 0;
+    if (signal == 0)
+        return;
+    const sigset_t raised = WithSignals(NoSignals(), {signal});
+    const timespec now{};
+    while (::sigtimedwait(&raised, nullptr, &now) < 0 && errno == EINTR) {
+    }
+}
 
 } // namespace
 
@@ -250,6 +266,7 @@ AtomicFileWriter::AtomicFileWriter(const std::string& fileName)
         if (exists_ && !S_ISREG(info.st_mode))
             direct_ = true; // a device, a FIFO or a socket
         if (direct_) {
+            HoldSignals(WithWriteSignals(NoSignals()));
             descriptor_ = ::open(resolved_.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
             if (descriptor_ < 0)
                 Fail(errno);
@@ -289,8 +306,9 @@ void AtomicFileWriter::OpenTemporary() {
     // A new file gets the usual permissions (0666 less the umask, or the directory's default
     // access list); a replacement stays private until Commit gives it the old file's.
     const mode_t mode = exists_ ? 0600 : 0666;
-    // The termination signals wait until the signal handler knows the file.
-    SignalsHeld held{SIGHUP, SIGINT, SIGTERM};
+    // The termination signals wait until the signal handler knows the file; those of a failed
+    // write stay held back until the writing is over.
+    HoldSignals(WithSignals(WithWriteSignals(NoSignals()), {SIGHUP, SIGINT, SIGTERM}));
     for (int attempt = 0; descriptor_ < 0; ++attempt) {
         std::string name = TemporaryName(BaseOf(resolved_));
         descriptor_ = ::openat(directory_, name.c_str(),
@@ -301,6 +319,19 @@ void AtomicFileWriter::OpenTemporary() {
             Fail(errno);
     }
     slot_ = RegisterTemporary(directory_, temporary_);
+    const sigset_t writing = WithWriteSignals(callerSignals_);
+    ::pthread_sigmask(SIG_SETMASK, &writing, nullptr);
+}
+
+void AtomicFileWriter::HoldSignals(const sigset_t& signals) {
+    ::pthread_sigmask(SIG_BLOCK, &signals, &callerSignals_);
+    holding_ = true;
+}
+
+void AtomicFileWriter::LetSignalsThrough() {
+    if (holding_)
+        ::pthread_sigmask(SIG_SETMASK, &callerSignals_, nullptr);
+    holding_ = false;
 }
 
 void AtomicFileWriter::Discard() {
@@ -315,6 +346,7 @@ void AtomicFileWriter::Discard() {
     if (directory_ >= 0)
         ::close(directory_);
     directory_ = -1;
+    LetSignalsThrough();
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
@@ -333,14 +365,14 @@ void AtomicFileWriter::Fail(const std::string& reason) const {
 }
 
 void AtomicFileWriter::Write(std::string_view data) {
-    SignalsHeld held{SIGXFSZ, SIGPIPE};
     while (!data.empty()) {
         ssize_t written = ::write(descriptor_, data.data(), data.size());
         if (written < 0) {
             int error = errno;
             if (error == EINTR)
                 continue;
-            SignalsHeld::TakeRaisedBy(error);
+            TakeRaisedBy(error);
+            LetSignalsThrough();
             Fail(error);
         }
         data.remove_prefix(static_cast<std::size_t>(written));
@@ -361,6 +393,7 @@ void AtomicFileWriter::KeepAttributes() {
 }
 
 void AtomicFileWriter::Commit() {
+    LetSignalsThrough(); // the writing is over
     if (direct_) {
         if (regular_ && ::fsync(descriptor_) != 0)
             Fail(errno);

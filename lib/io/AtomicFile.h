@@ -24,7 +24,9 @@ namespace treskel {
 //   name (hard links), is refused.
 // - Anything else (a device, a FIFO, a descriptor named through /proc such as /dev/stdout) is
 //   written into directly; it is never removed or replaced.
-// A write past the file-size limit or into a closed pipe is an error, not the end of the process.
+// A write past the file-size limit or into a closed pipe is an error, not the end of the process:
+// the thread that made the writer holds back SIGPIPE and SIGXFSZ from then until Commit, a failed
+// write or the writer's end, and the writer is written, committed and destroyed in that thread.
 // Failures throw Exception naming the file and the reason.
 class AtomicFileWriter {
 public:
@@ -40,6 +42,9 @@ private:
     [[noreturn]] void Fail(int error) const;
     [[noreturn]] void Fail(const std::string& reason) const;
     void OpenTemporary();
+    // Adds signals to the thread's mask, keeping the mask as it was for LetSignalsThrough.
+    void HoldSignals(const sigset_t& signals);
+    void LetSignalsThrough();
     void KeepAttributes();
     void Discard();
 
@@ -56,6 +61,8 @@ private:
     int slot_ = -1; // where a termination signal finds the temporary file
     int descriptor_ = -1;
     bool committed_ = false;
+    sigset_t callerSignals_{}; // the thread's mask before HoldSignals
+    bool holding_ = false;
 };
 
 // The whole of content as the new fileName, atomically as above.
