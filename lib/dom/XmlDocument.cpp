@@ -231,7 +231,7 @@ void XmlDocument::Write(XmlOutput& out) {
 
 std::string XmlDocument::SaveToXML() {
     std::string text;
-    XmlOutput out([&](std::string_view block) { text.append(block); });
+    XmlOutput out(text);
     Write(out);
     return text;
 }
@@ -256,10 +256,11 @@ void XmlDocument::SaveToFile(const std::string& fileName) {
     }
     AtomicFileWriter file(fileName);
     if (target.IsUtf8()) {
-        // The tree is UTF-8 already: it streams into the file as it is written.
+        // The tree is UTF-8 already: it streams into the file as it is written, each flush of
+        // the output one gathered write.
+        XmlOutput out([&](XmlOutput::Blocks blocks) { file.Write(blocks); });
         if (target.byteOrderMark)
-            file.Write("\xEF\xBB\xBF");
-        XmlOutput out([&](std::string_view block) { file.Write(block); });
+            out.Append("\xEF\xBB\xBF");
         Write(out);
     } else {
         file.Write(encoded);

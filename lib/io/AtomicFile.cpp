@@ -17,6 +17,7 @@
 #include <random>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <sys/uio.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
@@ -365,17 +366,43 @@ void AtomicFileWriter::Fail(const std::string& reason) const {
 }
 
 void AtomicFileWriter::Write(std::string_view data) {
-    while (!data.empty()) {
-        ssize_t written = ::write(descriptor_, data.data(), data.size());
-        if (written < 0) {
-            int error = errno;
-            if (error == EINTR)
-                continue;
-            TakeRaisedBy(error);
-            LetSignalsThrough();
-            Fail(error);
+    Write(std::span(&data, 1));
+}
+
+void AtomicFileWriter::Write(std::span<const std::string_view> blocks) {
+    // As many blocks as one call takes at a time, each written on from where the last call left
+    // it.
+    std::array<iovec, IOV_MAX> vectors;
+    while (!blocks.empty()) {
+        const std::size_t count = std::min(blocks.size(), vectors.size());
+        for (std::size_t i = 0; i < count; ++i)
+            vectors[i] = {const_cast<char*>(blocks[i].data()), blocks[i].size()};
+        blocks = blocks.subspan(count);
+        iovec* next = vectors.data();
+        iovec* const end = next + count;
+        for (;;) {
+            while (next != end && next->iov_len == 0)
+                ++next;
+            if (next == end)
+                break;
+            ssize_t written = ::writev(descriptor_, next, static_cast<int>(end - next));
+            if (written < 0) {
+                int error = errno;
+                if (error == EINTR)
+                    continue;
+                TakeRaisedBy(error);
+                LetSignalsThrough();
+                Fail(error);
+            }
+            for (auto done = static_cast<std::size_t>(written); done > 0;) {
+                const std::size_t part = std::min(done, next->iov_len);
+                next->iov_base = static_cast<char*>(next->iov_base) + part;
+                next->iov_len -= part;
+                done -= part;
+                if (next->iov_len == 0)
+                    ++next;
+            }
         }
-        data.remove_prefix(static_cast<std::size_t>(written));
     }
 }
 

@@ -36,6 +36,8 @@ public:
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
     void Write(std::string_view data);
+    // The blocks one after the other, gathered into as few writes as the system allows.
+    void Write(std::span<const std::string_view> blocks);
     void Commit();
 
 private:
