@@ -240,14 +240,19 @@ AtomicFileWriter::AtomicFileWriter(const std::string& fileName)
     try {
         struct stat info {};
         for (int links = 0;; ++links) {
-            if (InProcFileSystem(resolved_)) {
+            const bool found = ::lstat(resolved_.c_str(), &info) == 0;
+            const int failure = found ? 0 : errno;
+            // The files in /proc that can be written tell the size 0: only a name that is
+            // missing, a link or an empty file asks which file system holds it.
+            if ((!found || S_ISLNK(info.st_mode) || (S_ISREG(info.st_mode) && info.st_size == 0)) &&
+                InProcFileSystem(resolved_)) {
                 direct_ = true;
                 resolved_ = target_; // a descriptor's name: the system follows it on open
                 break;
             }
-            if (::lstat(resolved_.c_str(), &info) != 0) {
-                if (errno != ENOENT)
-                    Fail(errno);
+            if (!found) {
+                if (failure != ENOENT)
+                    Fail(failure);
                 break; // a new file
             }
             if (!S_ISLNK(info.st_mode)) {

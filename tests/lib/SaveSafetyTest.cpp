@@ -405,6 +405,19 @@ TEST(SaveSafety, DevicesFifosAndDescriptorsAreWrittenInto) {
         EXPECT_TRUE(fs::is_fifo(fifo));
     }
     {
+        SCOPED_TRACE("a file in /proc");
+        // Written into, as the system takes it: a process's name keeps 15 bytes. (Such a file
+        // refuses the flush that follows; that is not what is tried here.)
+        std::string outcome = RunInChild([] {
+            try {
+                SmallDocument().SaveToFile("/proc/self/comm");
+            } catch (const Exception&) {
+            }
+            return test::ReadFile("/proc/self/comm");
+        });
+        EXPECT_EQ(outcome, SmallText().substr(0, 15) + "\n");
+    }
+    {
         SCOPED_TRACE("a null device");
         test::TempDir dir;
         const std::string null = test::DeviceNode(dir, "null", 3);
