@@ -25,8 +25,8 @@ namespace treskel {
 // - Anything else (a device, a FIFO, a descriptor named through /proc such as /dev/stdout) is
 //   written into directly; it is never removed or replaced.
 // A write past the file-size limit or into a closed pipe is an error, not the end of the process:
-// the thread that made the writer holds back SIGPIPE and SIGXFSZ from then until Commit, a failed
-// write or the writer's end, and the writer is written, committed and destroyed in that thread.
+// the thread that makes the writer holds SIGPIPE and SIGXFSZ back from then until Commit, a
+// failed write or the writer's end, so a writer is used and destroyed in the thread that made it.
 // Failures throw Exception naming the file and the reason.
 class AtomicFileWriter {
 public:
