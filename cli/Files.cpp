@@ -66,14 +66,19 @@ void EditRecord::BeforeEdit(TTreskel& document) {
         return;
     edited_ = true;
     changeCount_ = document.Document().ChangeCount();
-    before_ = document.Document().SaveToXML();
+    // A document as it was loaded (as it is unless a command before changed it) compares with
+    // its own text; any other is kept as text to compare with.
+    if (!document.Document().SavesAsLoaded())
+        before_ = document.Document().SaveToXML();
 }
 
 bool EditRecord::Changed(TTreskel& document) const {
     // The count tells cheaply when nothing was touched; the text, when something was but is as
     // it was.
-    return edited_ && document.Document().ChangeCount() != changeCount_ &&
-           document.Document().SaveToXML() != before_;
+    if (!edited_ || document.Document().ChangeCount() == changeCount_)
+        return false;
+    return before_ ? document.Document().SaveToXML() != *before_
+                   : !document.Document().SavesAsLoaded();
 }
 
 void WriteDocument(TTreskel& document, const std::string& name, std::ostream& out) {

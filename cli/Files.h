@@ -3,6 +3,7 @@
 // Reading and writing what the command line names: files, or the standard streams for "-".
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -36,7 +37,8 @@ public:
 private:
     bool edited_ = false;
     std::uint64_t changeCount_ = 0;
-    std::string before_;
+    // The text before the first edit, when it was not the text the document was loaded from.
+    std::optional<std::string> before_;
 };
 
 // Writes the document to the file as the library saves it (a regular file is replaced only once

@@ -9,6 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include <iostream>
+#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,10 @@ int Main(int argc, char** argv) {
 } // namespace treskel::cli
 
 int main(int argc, char** argv) {
+    // The heap grows in large steps: a large document's tree takes many small blocks, which
+    // would otherwise each grow it by a little, one system call apiece. Untouched, the extra
+    // room costs no memory.
+    ::mallopt(M_TOP_PAD, 64 << 20);
     std::ios::sync_with_stdio(false);
     return treskel::cli::Main(argc, argv);
 }

@@ -2,6 +2,7 @@
 
 #include "api/NodeListCache.h"
 #include "api/Policy.h"
+#include "io/AtomicFile.h"
 #include <treskel/Treskel.h>
 
 #include <sys/stat.h>
@@ -62,9 +63,16 @@ void TTreskel::LoadFromFile(const std::string& fileName) {
 }
 
 void TTreskel::LoadFromFileAtomically(const std::string& fileName, const LoadProgress& progress) {
-    if (!FileExists(fileName))
-        throw Exception("File \"" + fileName + "\" not exists.");
-    FDocument->LoadFromFile(fileName, progress); // replaces the content only when the file parsed
+    try {
+        // Replaces the content only when the file parsed.
+        FDocument->LoadFromFile(fileName, progress);
+    } catch (const FileReadError&) {
+        // Asked only once the file could not be read, so that a load asks nothing more of the
+        // system than the reading needs.
+        if (!FileExists(fileName))
+            throw Exception("File \"" + fileName + "\" not exists.");
+        throw;
+    }
     ResetState();
 }
 

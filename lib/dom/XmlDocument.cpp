@@ -210,6 +210,30 @@ std::uint64_t XmlDocument::ChangeCount() const {
     return impl_->changes;
 }
 
+bool XmlDocument::SavesAsLoaded() {
+    const XmlSource& source = impl_->source;
+    if (!source.HasText())
+        return false;
+    if (!source.Edited())
+        return true; // written as the text itself
+    // Each block the writer hands on is compared with the text where it would stand (a block
+    // copied from there is that text), until one differs.
+    const std::string_view loaded = source.Text();
+    std::size_t at = 0;
+    bool same = true;
+    XmlOutput out([&](XmlOutput::Blocks blocks) {
+        for (std::string_view block : blocks) {
+            if (!same)
+                return;
+            same = block.size() <= loaded.size() - at &&
+                   (block.data() == loaded.data() + at || block == loaded.substr(at, block.size()));
+            at += block.size();
+        }
+    });
+    Write(out);
+    return same && at == loaded.size();
+}
+
 XmlWriteOptions XmlDocument::WriteOptions() const {
     XmlWriteOptions options;
     options.indent = autoIndent_;
@@ -231,7 +255,7 @@ void XmlDocument::Write(XmlOutput& out) {
 
 std::string XmlDocument::SaveToXML() {
     std::string text;
-    XmlOutput out([&](std::string_view block) { text.append(block); });
+    XmlOutput out(text);
     Write(out);
     return text;
 }
@@ -256,10 +280,11 @@ void XmlDocument::SaveToFile(const std::string& fileName) {
     }
     AtomicFileWriter file(fileName);
     if (target.IsUtf8()) {
-        // The tree is UTF-8 already: it streams into the file as it is written.
+        // The tree is UTF-8 already: it streams into the file as it is written, each flush of
+        // the output one gathered write.
+        XmlOutput out([&](XmlOutput::Blocks blocks) { file.Write(blocks); });
         if (target.byteOrderMark)
-            file.Write("\xEF\xBB\xBF");
-        XmlOutput out([&](std::string_view block) { file.Write(block); });
+            out.Append("\xEF\xBB\xBF");
         Write(out);
     } else {
         file.Write(encoded);

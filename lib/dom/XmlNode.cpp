@@ -667,14 +667,14 @@ std::string XmlNode::Xml() const {
         return {};
     if (attribute_) {
         std::string text;
-        XmlOutput out([&](std::string_view block) { text.append(block); });
+        XmlOutput out(text);
         WriteSourceAttribute(document_->impl_->source, pugi::xml_attribute(attribute_), Tree(node_),
                              out);
         return text;
     }
     const XmlSource& source = document_->impl_->source;
     std::string text;
-    XmlOutput out([&](std::string_view block) { text.append(block); });
+    XmlOutput out(text);
     const pugi::xml_node end(document_->impl_->aside); // what is put aside is not written
     if (source.HasText()) {
         WriteSourceNode(source, Tree(node_), out, end);

@@ -17,6 +17,7 @@
 #include <random>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <sys/uio.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
@@ -24,8 +25,8 @@
 namespace treskel {
 namespace {
 
-[[noreturn]] void Fail(const std::string& what, const std::string& fileName, int error) {
-    throw Exception("Cannot " + what + " \"" + fileName + "\": " + std::strerror(error));
+[[noreturn]] void FailToRead(const std::string& fileName, int error) {
+    throw FileReadError("Cannot read \"" + fileName + "\": " + std::strerror(error));
 }
 
 std::string DirectoryOf(const std::string& fileName) {
@@ -75,6 +76,8 @@ template <class Read> bool ReadSized(Read read, std::vector<char>& out) {
         if (size < 0)
             return false;
         out.resize(static_cast<std::size_t>(size));
+        if (size == 0)
+            return true; // nothing to read
         ssize_t got = read(out.data(), out.size());
         if (got >= 0) {
             out.resize(static_cast<std::size_t>(got));
@@ -116,20 +119,36 @@ struct PendingTemporary {
 };
 std::array<PendingTemporary, 8> pendingTemporaries;
 constexpr std::array<int, 3> kEndingSignals{SIGHUP, SIGINT, SIGTERM};
+// The actions the handler took the place of, as the system handed them back when it put the
+// handler in, and whether it stays in their place: only instead of the default action.
 std::array<struct sigaction, kEndingSignals.size()> usualActions;
 std::array<bool, kEndingSignals.size()> handled{};
 int savesUnderWay = 0;
 std::mutex pendingMutex;
 
+bool IsDefault(const struct sigaction& action) {
+    return !(action.sa_flags & SA_SIGINFO) && action.sa_handler == SIG_DFL;
+}
+
+void RemoveTemporariesAndEnd(int signal);
+
+bool IsOurs(const struct sigaction& action) {
+    return !(action.sa_flags & SA_SIGINFO) && action.sa_handler == RemoveTemporariesAndEnd;
+}
+
 void RemoveTemporariesAndEnd(int signal) {
-    for (PendingTemporary& pending : pendingTemporaries) {
-        int directory = pending.directory.load();
-        if (directory >= 0)
-            ::unlinkat(directory, pending.name, 0);
+    const auto at = std::find(kEndingSignals.begin(), kEndingSignals.end(), signal);
+    const struct sigaction& usual =
+        usualActions[static_cast<std::size_t>(at - kEndingSignals.begin())];
+    // A program with its own action had the handler only for the moment it took to put that
+    // back: the signal goes to its action, and the save goes on.
+    if (IsDefault(usual)) {
+        for (PendingTemporary& pending : pendingTemporaries) {
+            int directory = pending.directory.load();
+            if (directory >= 0)
+                ::unlinkat(directory, pending.name, 0);
+        }
     }
-    struct sigaction usual {};
-    usual.sa_handler = SIG_DFL;
-    sigemptyset(&usual.sa_mask);
     ::sigaction(signal, &usual, nullptr);
     ::raise(signal); // takes its usual effect as soon as this handler returns
 }
@@ -146,20 +165,19 @@ int RegisterTemporary(int directory, const std::string& name) {
         std::memcpy(pending.name, name.c_str(), name.size() + 1);
         pending.directory.store(directory);
         if (savesUnderWay++ == 0) {
+            struct sigaction removing {};
+            removing.sa_handler = RemoveTemporariesAndEnd;
+            sigemptyset(&removing.sa_mask);
+            for (int signal : kEndingSignals)
+                sigaddset(&removing.sa_mask, signal);
+            removing.sa_flags = SA_RESTART;
+            // One call puts the handler in and hands back what it replaced; the program's own
+            // action goes back at once.
             for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
-                struct sigaction current {};
-                ::sigaction(kEndingSignals[i], nullptr, &current);
-                handled[i] = !(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_DFL;
+                ::sigaction(kEndingSignals[i], &removing, &usualActions[i]);
+                handled[i] = IsDefault(usualActions[i]);
                 if (!handled[i])
-                    continue;
-                usualActions[i] = current;
-                struct sigaction removing {};
-                removing.sa_handler = RemoveTemporariesAndEnd;
-                sigemptyset(&removing.sa_mask);
-                for (int signal : kEndingSignals)
-                    sigaddset(&removing.sa_mask, signal);
-                removing.sa_flags = SA_RESTART;
-                ::sigaction(kEndingSignals[i], &removing, nullptr);
+                    ::sigaction(kEndingSignals[i], &usualActions[i], nullptr);
             }
         }
         return static_cast<int>(slot);
@@ -175,46 +193,45 @@ void ReleaseTemporary(int slot) {
     if (--savesUnderWay > 0)
         return;
     for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+        if (!handled[i])
+            continue;
         struct sigaction current {};
-        ::sigaction(kEndingSignals[i], nullptr, &current);
-        if (handled[i] && !(current.sa_flags & SA_SIGINFO) &&
-            current.sa_handler == RemoveTemporariesAndEnd)
-            ::sigaction(kEndingSignals[i], &usualActions[i], nullptr);
+        ::sigaction(kEndingSignals[i], &usualActions[i], &current);
+        if (!IsOurs(current)) // the program set an action of its own meanwhile: it stays
+            ::sigaction(kEndingSignals[i], &current, nullptr);
     }
 }
 
-// Holds back the given signals in the calling thread while it lives.
-class SignalsHeld {
-public:
-    explicit SignalsHeld(std::initializer_list<int> signals) {
-        sigset_t held;
-        sigemptyset(&held);
-        for (int signal : signals)
-            sigaddset(&held, signal);
-        ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
-    }
-    ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-    SignalsHeld(const SignalsHeld&) = delete;
-    SignalsHeld& operator=(const SignalsHeld&) = delete;
+// base with signals added.
+sigset_t WithSignals(sigset_t base, std::initializer_list<int> signals) {
+    for (int signal : signals)
+        sigaddset(&base, signal);
+    return base;
+}
 
-    // Takes the signal that a write which failed with error raised: SIGXFSZ past the file-size
-    // limit, SIGPIPE into a pipe that nobody reads. Held back, it would end the process once
-    // it is let through.
-    static void TakeRaisedBy(int error) {
-        int signal = error == EFBIG ? SIGXFSZ : error == EPIPE ? SIGPIPE : 0;
-        if (signal == 0)
-            return;
-        sigset_t raised;
-        sigemptyset(&raised);
-        sigaddset(&raised, signal);
-        const timespec now{};
-        while (::sigtimedwait(&raised, nullptr, &now) < 0 && errno == EINTR) {
-        }
-    }
+sigset_t NoSignals() {
+    sigset_t none;
+    sigemptyset(&none);
+    return none;
+}
 
-private:
-    sigset_t previous_;
-};
+// base with the signals a failed write raises, which the writer holds back while it writes:
+// SIGXFSZ past the file-size limit, SIGPIPE into a pipe that nobody reads.
+sigset_t WithWriteSignals(const sigset_t& base) {
+    return WithSignals(base, {SIGXFSZ, SIGPIPE});
+}
+
+// Takes the signal that a write which failed with error raised: held back, it would end the
+// process once it is let through.
+void TakeRaisedBy(int error) {
+    int signal = error == EFBIG ? SIGXFSZ : error == EPIPE ? SIGPIPE : 0;
+    if (signal == 0)
+        return;
+    const sigset_t raised = WithSignals(NoSignals(), {signal});
+    const timespec now{};
+    while (::sigtimedwait(&raised, nullptr, &now) < 0 && errno == EINTR) {
+    }
+}
 
 } // namespace
 
@@ -223,14 +240,19 @@ AtomicFileWriter::AtomicFileWriter(const std::string& fileName)
     try {
         struct stat info {};
         for (int links = 0;; ++links) {
-            if (InProcFileSystem(resolved_)) {
+            const bool found = ::lstat(resolved_.c_str(), &info) == 0;
+            const int failure = found ? 0 : errno;
+            // The files in /proc that can be written tell the size 0: only a name that is
+            // missing, a link or an empty file asks which file system holds it.
+            if ((!found || S_ISLNK(info.st_mode) || (S_ISREG(info.st_mode) && info.st_size == 0)) &&
+                InProcFileSystem(resolved_)) {
                 direct_ = true;
                 resolved_ = target_; // a descriptor's name: the system follows it on open
                 break;
             }
-            if (::lstat(resolved_.c_str(), &info) != 0) {
-                if (errno != ENOENT)
-                    Fail(errno);
+            if (!found) {
+                if (failure != ENOENT)
+                    Fail(failure);
                 break; // a new file
             }
             if (!S_ISLNK(info.st_mode)) {
@@ -250,6 +272,7 @@ AtomicFileWriter::AtomicFileWriter(const std::string& fileName)
         if (exists_ && !S_ISREG(info.st_mode))
             direct_ = true; // a device, a FIFO or a socket
         if (direct_) {
+            HoldSignals(WithWriteSignals(NoSignals()));
             descriptor_ = ::open(resolved_.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
             if (descriptor_ < 0)
                 Fail(errno);
@@ -289,8 +312,9 @@ void AtomicFileWriter::OpenTemporary() {
     // A new file gets the usual permissions (0666 less the umask, or the directory's default
     // access list); a replacement stays private until Commit gives it the old file's.
     const mode_t mode = exists_ ? 0600 : 0666;
-    // The termination signals wait until the signal handler knows the file.
-    SignalsHeld held{SIGHUP, SIGINT, SIGTERM};
+    // The termination signals wait until the signal handler knows the file; those of a failed
+    // write stay held back until the writing is over.
+    HoldSignals(WithSignals(WithWriteSignals(NoSignals()), {SIGHUP, SIGINT, SIGTERM}));
     for (int attempt = 0; descriptor_ < 0; ++attempt) {
         std::string name = TemporaryName(BaseOf(resolved_));
         descriptor_ = ::openat(directory_, name.c_str(),
@@ -301,6 +325,19 @@ void AtomicFileWriter::OpenTemporary() {
             Fail(errno);
     }
     slot_ = RegisterTemporary(directory_, temporary_);
+    const sigset_t writing = WithWriteSignals(callerSignals_);
+    ::pthread_sigmask(SIG_SETMASK, &writing, nullptr);
+}
+
+void AtomicFileWriter::HoldSignals(const sigset_t& signals) {
+    ::pthread_sigmask(SIG_BLOCK, &signals, &callerSignals_);
+    holding_ = true;
+}
+
+void AtomicFileWriter::LetSignalsThrough() {
+    if (holding_)
+        ::pthread_sigmask(SIG_SETMASK, &callerSignals_, nullptr);
+    holding_ = false;
 }
 
 void AtomicFileWriter::Discard() {
@@ -315,6 +352,7 @@ void AtomicFileWriter::Discard() {
     if (directory_ >= 0)
         ::close(directory_);
     directory_ = -1;
+    LetSignalsThrough();
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
@@ -333,17 +371,43 @@ void AtomicFileWriter::Fail(const std::string& reason) const {
 }
 
 void AtomicFileWriter::Write(std::string_view data) {
-    SignalsHeld held{SIGXFSZ, SIGPIPE};
-    while (!data.empty()) {
-        ssize_t written = ::write(descriptor_, data.data(), data.size());
-        if (written < 0) {
-            int error = errno;
-            if (error == EINTR)
-                continue;
-            SignalsHeld::TakeRaisedBy(error);
-            Fail(error);
+    Write(std::span(&data, 1));
+}
+
+void AtomicFileWriter::Write(std::span<const std::string_view> blocks) {
+    // As many blocks as one call takes at a time, each written on from where the last call left
+    // it.
+    std::array<iovec, IOV_MAX> vectors;
+    while (!blocks.empty()) {
+        const std::size_t count = std::min(blocks.size(), vectors.size());
+        for (std::size_t i = 0; i < count; ++i)
+            vectors[i] = {const_cast<char*>(blocks[i].data()), blocks[i].size()};
+        blocks = blocks.subspan(count);
+        iovec* next = vectors.data();
+        iovec* const end = next + count;
+        for (;;) {
+            while (next != end && next->iov_len == 0)
+                ++next;
+            if (next == end)
+                break;
+            ssize_t written = ::writev(descriptor_, next, static_cast<int>(end - next));
+            if (written < 0) {
+                int error = errno;
+                if (error == EINTR)
+                    continue;
+                TakeRaisedBy(error);
+                LetSignalsThrough();
+                Fail(error);
+            }
+            for (auto done = static_cast<std::size_t>(written); done > 0;) {
+                const std::size_t part = std::min(done, next->iov_len);
+                next->iov_base = static_cast<char*>(next->iov_base) + part;
+                next->iov_len -= part;
+                done -= part;
+                if (next->iov_len == 0)
+                    ++next;
+            }
         }
-        data.remove_prefix(static_cast<std::size_t>(written));
     }
 }
 
@@ -361,6 +425,7 @@ void AtomicFileWriter::KeepAttributes() {
 }
 
 void AtomicFileWriter::Commit() {
+    LetSignalsThrough(); // the writing is over
     if (direct_) {
         if (regular_ && ::fsync(descriptor_) != 0)
             Fail(errno);
@@ -400,16 +465,23 @@ FileBytes ReadFileBytes(const std::string& fileName,
                         const std::function<void(std::size_t read, std::size_t size)>& read) {
     // Large files are read in blocks of this size, to tell how far the reading has come.
     constexpr std::size_t kBlock = 16 << 20;
-    int descriptor = ::open(fileName.c_str(), O_RDONLY);
+    int descriptor = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0)
-        Fail("read", fileName, errno);
+        FailToRead(fileName, errno);
     struct stat info {};
-    if (::fstat(descriptor, &info) == 0 && S_ISDIR(info.st_mode)) {
+    const bool known = ::fstat(descriptor, &info) == 0;
+    if (known && S_ISDIR(info.st_mode)) {
         ::close(descriptor);
-        Fail("read", fileName, EISDIR);
+        FailToRead(fileName, EISDIR);
     }
-    // Sized from the file, and grown if the file grew meanwhile.
-    std::size_t capacity = info.st_size > 0 ? static_cast<std::size_t>(info.st_size) + 1 : 1 << 16;
+    // A regular file that tells its size has ended when a read gives less than it was asked
+    // for once that many bytes are in: the room left past them lets a file that grew meanwhile
+    // be seen and read on. Anything else (a pipe, a device, a /proc file, which tells 0) is
+    // read until a read gives nothing.
+    const std::size_t expected = known && S_ISREG(info.st_mode) && info.st_size > 0
+                                     ? static_cast<std::size_t>(info.st_size)
+                                     : 0;
+    std::size_t capacity = expected > 0 ? expected + 1 : 1 << 16;
     FileBytes bytes{std::make_unique_for_overwrite<char[]>(capacity), 0};
     for (;;) {
         if (bytes.size == capacity) {
@@ -418,14 +490,14 @@ FileBytes ReadFileBytes(const std::string& fileName,
             std::memcpy(larger.get(), bytes.data.get(), bytes.size);
             bytes.data = std::move(larger);
         }
-        ssize_t got = ::read(descriptor, bytes.data.get() + bytes.size,
-                             std::min(capacity - bytes.size, kBlock));
+        const std::size_t wanted = std::min(capacity - bytes.size, kBlock);
+        ssize_t got = ::read(descriptor, bytes.data.get() + bytes.size, wanted);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
             int error = errno;
             ::close(descriptor);
-            Fail("read", fileName, error);
+            FailToRead(fileName, error);
         }
         if (got == 0)
             break;
@@ -438,9 +510,11 @@ FileBytes ReadFileBytes(const std::string& fileName,
                 throw;
             }
         }
+        if (expected > 0 && bytes.size >= expected && static_cast<std::size_t>(got) < wanted)
+            break;
     }
     ::close(descriptor);
-    bytes.data[bytes.size] = '\0'; // the loop ends on a read into room that was left
+    bytes.data[bytes.size] = '\0'; // the loop ends with room left after the bytes read
     return bytes;
 }
 

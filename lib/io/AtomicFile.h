@@ -1,7 +1,11 @@
 #pragma once
 
+#include <treskel/Exception.h>
+
 #include <functional>
 #include <memory>
+#include <signal.h>
+#include <span>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -20,7 +24,9 @@ namespace treskel {
 //   name (hard links), is refused.
 // - Anything else (a device, a FIFO, a descriptor named through /proc such as /dev/stdout) is
 //   written into directly; it is never removed or replaced.
-// A write past the file-size limit or into a closed pipe is an error, not the end of the process.
+// A write past the file-size limit or into a closed pipe is an error, not the end of the process:
+// the thread that makes the writer holds SIGPIPE and SIGXFSZ back from then until Commit, a
+// failed write or the writer's end, so a writer is used and destroyed in the thread that made it.
 // Failures throw Exception naming the file and the reason.
 class AtomicFileWriter {
 public:
@@ -30,12 +36,17 @@ public:
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
     void Write(std::string_view data);
+    // The blocks one after the other, gathered into as few writes as the system allows.
+    void Write(std::span<const std::string_view> blocks);
     void Commit();
 
 private:
     [[noreturn]] void Fail(int error) const;
     [[noreturn]] void Fail(const std::string& reason) const;
     void OpenTemporary();
+    // Adds signals to the thread's mask, keeping the mask as it was for LetSignalsThrough.
+    void HoldSignals(const sigset_t& signals);
+    void LetSignalsThrough();
     void KeepAttributes();
     void Discard();
 
@@ -52,6 +63,8 @@ private:
     int slot_ = -1; // where a termination signal finds the temporary file
     int descriptor_ = -1;
     bool committed_ = false;
+    sigset_t callerSignals_{}; // the thread's mask before HoldSignals
+    bool holding_ = false;
 };
 
 // The whole of content as the new fileName, atomically as above.
@@ -65,7 +78,13 @@ struct FileBytes {
     std::string_view View() const { return {data.get(), size}; }
 };
 
-// The whole content of a file; an Exception names the file and the reason when it cannot be read.
+// A file that cannot be opened or read (a directory cannot be read either).
+class FileReadError : public Exception {
+    using Exception::Exception;
+};
+
+// The whole content of a file; a FileReadError names the file and the reason when it cannot be
+// read.
 // read, when given, hears the bytes read so far and the file's size after each large block.
 FileBytes ReadFileBytes(const std::string& fileName,
                         const std::function<void(std::size_t read, std::size_t size)>& read = {});

@@ -65,7 +65,7 @@ public:
 
     void Document(pugi::xml_node document, pugi::xml_node end = {}) {
         if (!source_.Edited()) {
-            out_.Append(text_);
+            out_.AppendLasting(text_);
             return;
         }
         Frame top;
@@ -111,7 +111,9 @@ public:
     }
 
 private:
-    void Copy(std::size_t from, std::size_t to) { out_.Append(text_.substr(from, to - from)); }
+    void Copy(std::size_t from, std::size_t to) {
+        out_.AppendLasting(text_.substr(from, to - from));
+    }
 
     // A node whose children are being written, element or document: where its content stands
     // in the source, how to lay out its children, and how far they are written.

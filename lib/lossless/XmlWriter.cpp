@@ -303,7 +303,7 @@ void AppendEscapedAttribute(XmlOutput& out, const char* value, char quote) {
 
 std::string WriteXmlText(pugi::xml_node top, const XmlWriteOptions& options) {
     std::string text;
-    XmlOutput out([&](std::string_view block) { text.append(block); });
+    XmlOutput out(text);
     WriteXml(top, options, out);
     return text;
 }

@@ -10,8 +10,10 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace treskel {
 
@@ -29,13 +31,22 @@ struct XmlWriteOptions {
     int maxIndentedDepth = 1000;
 };
 
-// Where the text goes: collected in a buffer and handed to a sink a block at a time, so that a
-// large document streams into a file without ever being held whole.
+// Where the text goes: handed to a sink in blocks, so that a large document streams into a file
+// without ever being held whole. Short text is copied into a buffer; long text that lasts until
+// the next flush (the source a document was loaded from) is handed on where it stands. The sink
+// gets the blocks of a flush together, in order, to write them at once.
 class XmlOutput {
 public:
-    using Sink = std::function<void(std::string_view)>;
+    using Blocks = std::span<const std::string_view>;
+    using Sink = std::function<void(Blocks)>;
 
     explicit XmlOutput(Sink sink) : sink_(std::move(sink)), buffer_(new char[kCapacity]) {}
+    // Appends everything to text.
+    explicit XmlOutput(std::string& text)
+        : XmlOutput([&text](Blocks blocks) {
+              for (std::string_view block : blocks)
+                  text.append(block);
+          }) {}
 
     void Append(std::string_view text) {
         if (text.empty())
@@ -44,8 +55,10 @@ public:
             std::memcpy(buffer_.get() + used_, text.data(), text.size());
             used_ += text.size();
         } else {
+            // Handed on with what came before it while it is still there.
+            EndSegment();
+            blocks_.push_back(text);
             Flush();
-            sink_(text);
         }
     }
     void Append(char c) {
@@ -53,17 +66,42 @@ public:
             Flush();
         buffer_[used_++] = c;
     }
+    // Text that stays as it is until the output is flushed.
+    void AppendLasting(std::string_view text) {
+        if (text.size() < kCopiedBelow) {
+            Append(text);
+            return;
+        }
+        EndSegment();
+        blocks_.push_back(text);
+        if (blocks_.size() >= kMaxBlocks)
+            Flush();
+    }
     void Flush() {
-        if (used_ > 0)
-            sink_(std::string_view(buffer_.get(), used_));
+        EndSegment();
+        if (!blocks_.empty())
+            sink_(blocks_);
+        blocks_.clear();
         used_ = 0;
+        segment_ = 0;
     }
 
 private:
+    // What the buffer took since the last block becomes a block.
+    void EndSegment() {
+        if (used_ > segment_)
+            blocks_.emplace_back(buffer_.get() + segment_, used_ - segment_);
+        segment_ = used_;
+    }
+
     static constexpr std::size_t kCapacity = 1 << 16;
+    static constexpr std::size_t kCopiedBelow = 1 << 12; // shorter lasting text is copied
+    static constexpr std::size_t kMaxBlocks = 512;
     Sink sink_;
     std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;
+    std::size_t segment_ = 0; // where the buffered text that is no block yet starts
+    std::vector<std::string_view> blocks_;
 };
 
 // Writes top (a document node writes all of its children, each on a line of its own) to out,

@@ -181,15 +181,22 @@ TEST(EditCommands, AnEditThatChangesNothingLeavesTheFileUntouched) {
     FamilyDir dir;
     const struct timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, dir.Family().c_str(), past, 0), 0);
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"set", "family.xml", "/Family/Father", "Orvald"},
-          std::vector<std::string>{"set", "family.xml", "/Family/My/@Age", "25"},
-          std::vector<std::string>{"run", "family.xml", "-"},
-          std::vector<std::string>{"paste", "family.xml", "/Family/Father",
-                                   "<Father>Orvald</Father>"}}) {
-        SCOPED_TRACE(Joined(args));
-        // The script changes a value and puts it back.
-        ToolResult result = dir.Run(args, "set /Family/Father Bob\nset /Family/Father Orvald\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::string script;
+    };
+    const Case cases[] = {
+        {{"set", "family.xml", "/Family/Father", "Orvald"}, ""},
+        {{"set", "family.xml", "/Family/My/@Age", "25"}, ""},
+        // A value changed and put back.
+        {{"run", "family.xml", "-"}, "set /Family/Father Bob\nset /Family/Father Orvald\n"},
+        // An attribute removed and added again, written as it was.
+        {{"run", "family.xml", "-"}, "rm /Family/My/@Age\nset /Family/My/@Age 25\n"},
+        {{"paste", "family.xml", "/Family/Father", "<Father>Orvald</Father>"}, ""},
+    };
+    for (const auto& [args, script] : cases) {
+        SCOPED_TRACE(Joined(args) + " " + script);
+        ToolResult result = dir.Run(args, script);
         EXPECT_EQ(result.status, 0) << result.err;
         struct stat info {};
         ASSERT_EQ(::stat(dir.Family().c_str(), &info), 0);

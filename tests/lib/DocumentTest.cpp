@@ -1,9 +1,16 @@
 #include "TestSupport.h"
+#include "io/AtomicFile.h"
 #include <treskel/Treskel.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace treskel {
@@ -67,6 +74,52 @@ TEST(Document, LoadingAMissingFileLeavesTheEmptyDocument) {
     } catch (const Exception& error) {
         EXPECT_STREQ(error.what(), "File \"/no/such/file.xml\" not exists.");
     }
+}
+
+// A name that leads to no file: missing, a directory, or a path through a file.
+TEST(Document, LoadingANameThatIsNoFileSaysItDoesNotExist) {
+    test::TempDir dir;
+    test::WriteFile(dir.File("file.xml"), "<a/>");
+    for (const std::string& name :
+         {dir.File("missing.xml"), dir.Path().string(), dir.File("file.xml") + "/inside.xml"}) {
+        SCOPED_TRACE(name);
+        TTreskel treskel;
+        try {
+            treskel.LoadFromFileAtomically(name);
+            ADD_FAILURE() << "loaded";
+        } catch (const Exception& error) {
+            EXPECT_EQ(std::string(error.what()), "File \"" + name + "\" not exists.");
+        }
+    }
+}
+
+// Files that do not tell their size are read to their end: a FIFO whose writer writes in
+// pieces, a /proc file (which tells 0).
+TEST(Document, LoadingReadsPipesAndProcFilesToTheEnd) {
+    test::TempDir dir;
+    const std::string fifo = dir.File("pipe.xml");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] {
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE); // a reader that gave up is no reason to end the tests
+        ::pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+        int out = ::open(fifo.c_str(), O_WRONLY);
+        for (std::string_view part : {"<a>", "<b/>", "</a>\n"}) {
+            if (::write(out, part.data(), part.size()) < 0)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ::close(out);
+    });
+    TTreskel treskel;
+    treskel.SetRaiseErrors(true);
+    EXPECT_NO_THROW(treskel.LoadFromFileAtomically(fifo));
+    writer.join();
+    EXPECT_EQ(treskel.Document().SaveToXML(), "<a><b/></a>\n");
+
+    EXPECT_EQ(std::string(ReadFileBytes("/proc/self/cmdline").View()),
+              test::ReadFile("/proc/self/cmdline"));
 }
 
 TEST(Document, LoadingAFileThatDoesNotParseReportsWhereOnlyWhenAsked) {

@@ -269,6 +269,30 @@ TEST(Lossless, WritingWhatIsThereChangesNothing) {
     EXPECT_EQ(treskel.Document().SaveToXML(), text);
 }
 
+// Long runs copied from the text, each between two edits, go out with the edits in order: more
+// runs than one write takes, the byte-order mark first.
+TEST(Lossless, ALargeDocumentEditedAllOverIsWrittenInOrder) {
+    auto text = [](bool edited) {
+        std::string made = "\xEF\xBB\xBF<r>";
+        for (int i = 0; i < 1200; ++i) {
+            made +=
+                "\n  <c i=\"" + (edited && i % 2 ? std::string("e") : std::to_string(i)) + "\">";
+            made += std::string(5000, static_cast<char>('a' + i % 26)) + "</c>";
+        }
+        return made + "\n</r>\n";
+    };
+    test::TempDir dir;
+    test::WriteFile(dir.File("big.xml"), text(false));
+    TTreskel treskel;
+    treskel.SetRaiseErrors(true);
+    treskel.LoadFromFile(dir.File("big.xml"));
+    for (int i = 1; i < 1200; i += 2)
+        treskel.SetValue("/r/c[" + std::to_string(i) + "]/@i", "e");
+    treskel.SaveToFile(dir.File("big.xml"));
+    EXPECT_TRUE(test::ReadFile(dir.File("big.xml")) == text(true));
+    EXPECT_TRUE(treskel.Document().SaveToXML() == text(true).substr(3));
+}
+
 TEST(Lossless, NodeXmlIsWhatASaveWrites) {
     TTreskel treskel;
     treskel.LoadFromXML("<r>\n    <a  x = '1' >\n        <b/>\n    </a>\n</r>\n");

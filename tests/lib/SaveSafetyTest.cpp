@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <functional>
@@ -18,6 +19,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
+#include <thread>
 
 namespace treskel {
 namespace {
@@ -403,6 +405,19 @@ TEST(SaveSafety, DevicesFifosAndDescriptorsAreWrittenInto) {
         EXPECT_TRUE(fs::is_fifo(fifo));
     }
     {
+        SCOPED_TRACE("a file in /proc");
+        // Written into, as the system takes it: a process's name keeps 15 bytes. (Such a file
+        // refuses the flush that follows; that is not what is tried here.)
+        std::string outcome = RunInChild([] {
+            try {
+                SmallDocument().SaveToFile("/proc/self/comm");
+            } catch (const Exception&) {
+            }
+            return test::ReadFile("/proc/self/comm");
+        });
+        EXPECT_EQ(outcome, SmallText().substr(0, 15) + "\n");
+    }
+    {
         SCOPED_TRACE("a null device");
         test::TempDir dir;
         const std::string null = test::DeviceNode(dir, "null", 3);
@@ -489,6 +504,39 @@ TEST(SaveSafety, ASignalDuringASaveLeavesTheOldFileWhole) {
         EXPECT_EQ(dir.EntryCount(), 1u);
     }
     {
+        SCOPED_TRACE("handled by the program, arriving again and again as saves start and end");
+        test::TempDir dir;
+        const std::string file = dir.File("doc.xml");
+        test::WriteFile(file, kOldContent);
+        std::string outcome = RunInChild([&] {
+            static std::atomic<int> heard{0};
+            struct sigaction own {};
+            own.sa_handler = [](int) { heard.fetch_add(1); };
+            sigemptyset(&own.sa_mask);
+            own.sa_flags = SA_RESTART;
+            ::sigaction(SIGTERM, &own, nullptr);
+            // Sent to the process: a thread of it that does not hold the signal back takes it,
+            // the sender too while the save holds it back.
+            std::atomic<bool> done{false};
+            std::thread sender([&] {
+                while (!done)
+                    ::kill(::getpid(), SIGTERM);
+            });
+            for (int i = 0; i < 2000; ++i) {
+                AtomicFileWriter writer(file);
+                writer.Write("<new/>");
+            }
+            done = true;
+            sender.join();
+            struct sigaction now {};
+            ::sigaction(SIGTERM, nullptr, &now);
+            return std::string(heard > 0 ? "heard" : "never heard") +
+                   (now.sa_handler == own.sa_handler ? "" : ", its action gone");
+        });
+        EXPECT_EQ(outcome, "heard");
+        ExpectOldFileWhole(dir.Path(), file);
+    }
+    {
         SCOPED_TRACE("dispositions after a save");
         test::TempDir dir;
         struct sigaction before[3], after[3];
@@ -499,6 +547,55 @@ TEST(SaveSafety, ASignalDuringASaveLeavesTheOldFileWhole) {
         for (int i = 0; i < 3; ++i) {
             ::sigaction(signals[i], nullptr, &after[i]);
             EXPECT_EQ(after[i].sa_handler, before[i].sa_handler) << strsignal(signals[i]);
+        }
+    }
+}
+
+// A save holds signals back while it writes and gives the thread its own mask back after, what
+// the thread held back itself included, whether the save succeeded or a write failed.
+TEST(SaveSafety, ASaveLeavesTheSignalMaskAsItFoundIt) {
+    const std::vector<int> kWatched{SIGHUP, SIGINT, SIGTERM, SIGPIPE, SIGXFSZ};
+    for (const std::vector<int>& ownHeld :
+         {std::vector<int>{}, std::vector<int>{SIGPIPE, SIGTERM}}) {
+        for (bool failing : {false, true}) {
+            SCOPED_TRACE(std::to_string(ownHeld.size()) + " held back by the thread" +
+                         (failing ? ", past the file-size limit" : ""));
+            test::TempDir dir;
+            const std::string file = dir.File("doc.xml");
+            test::WriteFile(file, kOldContent);
+            std::string outcome = RunInChild([&] {
+                sigset_t held;
+                sigemptyset(&held);
+                for (int signal : ownHeld)
+                    sigaddset(&held, signal);
+                ::pthread_sigmask(SIG_SETMASK, &held, nullptr);
+                if (failing) {
+                    rlimit small{4096, 4096};
+                    setrlimit(RLIMIT_FSIZE, &small);
+                }
+                std::string result = "saved";
+                try {
+                    BigDocument().SaveToFile(file);
+                } catch (const Exception& error) {
+                    result = error.what();
+                }
+                sigset_t after;
+                ::pthread_sigmask(SIG_BLOCK, nullptr, &after);
+                for (int signal : kWatched) {
+                    if (sigismember(&after, signal) != sigismember(&held, signal))
+                        result += std::string(" [mask changed: ") + strsignal(signal) + "]";
+                }
+                sigset_t pending;
+                sigpending(&pending);
+                for (int signal : kWatched) {
+                    if (sigismember(&pending, signal))
+                        result += std::string(" [pending: ") + strsignal(signal) + "]";
+                }
+                return result;
+            });
+            EXPECT_EQ(outcome, failing ? "Cannot write \"" + file + "\": File too large" : "saved");
+            if (failing)
+                ExpectOldFileWhole(dir.Path(), file);
         }
     }
 }

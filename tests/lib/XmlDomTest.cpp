@@ -823,6 +823,54 @@ TEST(XmlDom, ChangeCountGrowsOnlyWhenSomethingChanged) {
     }
 }
 
+// Whether a save would write the text read: told at once while no edit left a mark, and by
+// writing and comparing, long runs copied from the text included, while one does.
+TEST(XmlDom, SavesAsLoadedTellsWhetherASaveWritesTheTextRead) {
+    const std::string text = "<r a=\"1\">\n  <t>x</t>\n  <!--" + std::string(100000, 'c') +
+                             "-->\n  <u>y</u>\n</r>\n<!--end-->\n";
+    struct Case {
+        const char* what;
+        std::function<void(XmlDocument&)> edit;
+        bool asLoaded;
+    };
+    const Case cases[] = {
+        {"no edit", [](XmlDocument&) {}, true},
+        {"a value changed and set back",
+         [](XmlDocument& d) {
+             d.DocumentElement().SetAttribute("a", "2");
+             d.DocumentElement().SetAttribute("a", "1");
+         },
+         true},
+        {"an attribute removed and added again as it was written",
+         [](XmlDocument& d) {
+             d.DocumentElement().SetAttribute("a", Variant::Null());
+             d.DocumentElement().SetAttribute("a", "1");
+         },
+         true},
+        {"a value changed before the long run",
+         [](XmlDocument& d) { d.DocumentElement().SetAttribute("a", "2"); }, false},
+        {"a value changed after the long run",
+         [](XmlDocument& d) { d.DocumentElement().ChildNamed("u").SetValue("z"); }, false},
+        {"the last node removed", [](XmlDocument& d) { d.DocumentNode().LastChild().Remove(); },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        XmlDocument document;
+        document.LoadFromXML(text);
+        c.edit(document);
+        EXPECT_EQ(document.SavesAsLoaded(), c.asLoaded);
+        EXPECT_EQ(document.SaveToXML() == text, c.asLoaded);
+    }
+    XmlDocument built;
+    built.DocumentNode().AppendElement("r");
+    EXPECT_FALSE(built.SavesAsLoaded());
+    XmlDocument cleared;
+    cleared.LoadFromXML(text);
+    cleared.Clear();
+    EXPECT_FALSE(cleared.SavesAsLoaded());
+}
+
 TEST(XmlDom, CopiedTextJoinsTheTextBeforeIt) {
     XmlDocument source;
     source.LoadFromXML("<s>b<i/>c</s>");

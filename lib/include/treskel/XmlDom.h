@@ -320,6 +320,12 @@ public:
     // something. An edit that writes what is already there leaves it as it was, so callers can
     // tell whether an operation changed the document by comparing it before and after.
     std::uint64_t ChangeCount() const;
+    // Whether a save would write the text the content was loaded from (a file's, as UTF-8, or
+    // the text given), byte for byte: true while no edit changed it since the load, and after
+    // edits that were taken back or that wrote it as it was. False for a document built from
+    // nothing or cleared. Answers at once while no edit leaves a mark; otherwise the document is
+    // written and compared as it goes, up to the first difference, never held whole.
+    bool SavesAsLoaded();
 
     // Indentation of saved and shown XML: with auto-indent on, each nesting level is indented
     // by the indent string; off writes the tree without added white space.
