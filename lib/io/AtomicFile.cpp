@@ -482,11 +482,11 @@ FileBytes ReadFileBytes(const std::string& fileName,
                                      ? static_cast<std::size_t>(info.st_size)
                                      : 0;
     std::size_t capacity = expected > 0 ? expected + 1 : 1 << 16;
-    FileBytes bytes{std::make_unique_for_overwrite<char[]>(capacity), 0};
+    FileBytes bytes{TextBuffer(capacity), 0};
     for (;;) {
         if (bytes.size == capacity) {
             capacity *= 2;
-            auto larger = std::make_unique_for_overwrite<char[]>(capacity);
+            TextBuffer larger(capacity);
             std::memcpy(larger.get(), bytes.data.get(), bytes.size);
             bytes.data = std::move(larger);
         }

@@ -2,6 +2,8 @@
 
 #include <treskel/Exception.h>
 
+#include "io/TextBuffer.h"
+
 #include <functional>
 #include <memory>
 #include <signal.h>
@@ -73,7 +75,7 @@ void WriteFileAtomically(const std::string& fileName, std::string_view content);
 // The bytes of a file, read into a buffer that is not cleared first (large files are read
 // once, not cleared and then read). A zero byte follows them, not counted in size.
 struct FileBytes {
-    std::unique_ptr<char[]> data;
+    TextBuffer data;
     std::size_t size = 0;
     std::string_view View() const { return {data.get(), size}; }
 };
