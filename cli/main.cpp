@@ -8,9 +8,13 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdint>
+#include <cstdlib>
 #include <iostream>
 #include <malloc.h>
 #include <string>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 namespace treskel::cli {
@@ -64,6 +68,25 @@ int Main(int argc, char** argv) {
     return kSuccess;
 }
 
+// A tree takes its memory from the heap a page at a time, and on a virtual machine each first
+// touch of a 4 KB page can cost more than the parse of what it holds. The heap is grown once by
+// its pad here, and the whole 2 MB blocks of what it gained are offered as huge pages: one fault
+// then makes room for 2 MB. Only a hint; without huge pages nothing changes.
+void OfferHeapAsHugePages() {
+    constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+    const auto before = reinterpret_cast<std::uintptr_t>(::sbrk(0));
+    // A block the free room at the top cannot hold grows the heap by it and the pad.
+    void* block = std::malloc(96 << 10);
+    if (block)
+        *static_cast<volatile char*>(block) = 0; // kept: a block never used may be left out
+    const auto after = reinterpret_cast<std::uintptr_t>(::sbrk(0));
+    std::free(block);
+    const std::uintptr_t start = (before + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t end = after & ~(kHugePage - 1);
+    if (before != static_cast<std::uintptr_t>(-1) && end > start)
+        ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
 } // namespace
 } // namespace treskel::cli
 
@@ -72,6 +95,7 @@ int main(int argc, char** argv) {
     // would otherwise each grow it by a little, one system call apiece. Untouched, the extra
     // room costs no memory.
     ::mallopt(M_TOP_PAD, 64 << 20);
+    treskel::cli::OfferHeapAsHugePages();
     std::ios::sync_with_stdio(false);
     return treskel::cli::Main(argc, argv);
 }
