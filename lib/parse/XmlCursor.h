@@ -149,13 +149,15 @@ template <bool kToken> std::string_view Cursor::TokenAt(std::size_t& at, const c
     const std::size_t size = text_.size();
     const auto* bytes = reinterpret_cast<const unsigned char*>(text_.data());
     const unsigned char first =
-        at < size ? kNameBytes[bytes[at]] : static_cast<unsigned char>(kNotName);
+        start < size ? kNameBytes[bytes[start]] : static_cast<unsigned char>(kNotName);
     if (first == kNameStart || (kToken && first == kNameChar)) {
-        ++at;
-        while (at < size && (kNameBytes[bytes[at]] & kNameChar))
-            ++at;
-        if (at >= size || !(kNameBytes[bytes[at]] & kSlow))
-            return text_.substr(start, at - start);
+        // A local end, stored once: at may alias the text for all the compiler knows.
+        std::size_t end = start + 1;
+        while (end < size && (kNameBytes[bytes[end]] & kNameChar))
+            ++end;
+        at = end;
+        if (end >= size || !(kNameBytes[bytes[end]] & kSlow))
+            return {text_.data() + start, end - start};
     }
     return NameGoesOn(start, at, what, kToken);
 }
