@@ -318,8 +318,13 @@ void Scanner::StartTag() {
         if ((attribute.size() == 5 && attribute == "xmlns") ||
             (nameHeldColon_ && !IsPlainXmlAttribute(attribute)))
             namespaced = true;
-        SkipSpace();
-        Expect('=', "\"=\" after an attribute name");
+        // Most often name="value": the "=" then stands right after the name.
+        if (Peek() == '=') {
+            ++at_;
+        } else {
+            SkipSpace();
+            Expect('=', "\"=\" after an attribute name");
+        }
         SkipSpace();
         const std::size_t valueStart = at_ + 1;
         AttributeValue();
