@@ -77,7 +77,7 @@ const EntityDeclaration* ReferencedEntity(const MarkupScan& known, std::string_v
 
 class Cursor {
 public:
-    explicit Cursor(std::string_view text, std::size_t at = 0) : text_(text), at_(at) {}
+    explicit Cursor(std::string_view text, std::size_t at = 0) { SetText(text, at); }
     std::size_t At() const { return at_; }
 
     // At "&#": the character the reference names; at is moved past its ";".
@@ -86,6 +86,16 @@ public:
     std::string_view EntityNameAt(std::size_t& at) const;
 
 protected:
+    // Every change of the text read goes through here.
+    void SetText(std::string_view text, std::size_t at) {
+        text_ = text;
+        at_ = at;
+        // Past the last byte no name holds: a name that goes on before it stops by it.
+        nameRunLimit_ = text.size();
+        while (nameRunLimit_ > 0 &&
+               (kNameBytes[static_cast<unsigned char>(text[nameRunLimit_ - 1])] & kNameChar))
+            --nameRunLimit_;
+    }
     bool AtEnd() const { return at_ >= text_.size(); }
     char Peek(std::size_t ahead = 0) const {
         return at_ + ahead < text_.size() ? text_[at_ + ahead] : '\0';
@@ -131,6 +141,7 @@ protected:
 
     std::string_view text_;
     std::size_t at_;
+    std::size_t nameRunLimit_ = 0;
     // Set by a name read that holds a colon; whoever asks clears it first.
     mutable bool nameHeldColon_ = false;
 
@@ -153,8 +164,14 @@ template <bool kToken> std::string_view Cursor::TokenAt(std::size_t& at, const c
     if (first == kNameStart || (kToken && first == kNameChar)) {
         // A local end, stored once: at may alias the text for all the compiler knows.
         std::size_t end = start + 1;
-        while (end < size && (kNameBytes[bytes[end]] & kNameChar))
-            ++end;
+        if (end < nameRunLimit_) {
+            // A byte that ends the name stands before the end of the text: no bound to check.
+            while (kNameBytes[bytes[end]] & kNameChar)
+                ++end;
+        } else {
+            while (end < size && (kNameBytes[bytes[end]] & kNameChar))
+                ++end;
+        }
         at = end;
         if (end >= size || !(kNameBytes[bytes[end]] & kSlow))
             return {text_.data() + start, end - start};

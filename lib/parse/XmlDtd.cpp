@@ -209,15 +209,13 @@ void DocumentTypeReader::ParameterEntityReference() {
                         " bytes with the ones they refer to read");
     entity.open = true;
     inclusions_.push_back({text_, at_, start, written, &entity});
-    text_ = entity.replacement;
-    at_ = 0;
+    SetText(entity.replacement, 0);
 }
 
 void DocumentTypeReader::EndInclusion() {
     const Inclusion& inclusion = inclusions_.back();
     inclusion.entity->open = false;
-    text_ = inclusion.text;
-    at_ = inclusion.at;
+    SetText(inclusion.text, inclusion.at);
     inclusions_.pop_back();
 }
 
