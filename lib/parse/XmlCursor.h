@@ -90,7 +90,11 @@ protected:
     void SetText(std::string_view text, std::size_t at) {
         text_ = text;
         at_ = at;
-        // Past the last byte no name holds: a name that goes on before it stops by it.
+        // Past the last byte other than white space, and past the last byte no name holds:
+        // a run of either that starts before it stops by it.
+        spaceRunLimit_ = text.size();
+        while (spaceRunLimit_ > 0 && xmlchars::IsXmlSpace(text[spaceRunLimit_ - 1]))
+            --spaceRunLimit_;
         nameRunLimit_ = text.size();
         while (nameRunLimit_ > 0 &&
                (kNameBytes[static_cast<unsigned char>(text[nameRunLimit_ - 1])] & kNameChar))
@@ -104,10 +108,21 @@ protected:
     bool SkipSpace() {
         const std::size_t start = at_;
         // Most bytes met here are not white space, and every white-space byte is below "!".
-        while (at_ < text_.size() && static_cast<unsigned char>(text_[at_]) <= ' ' &&
-               xmlchars::IsXmlSpace(text_[at_]))
-            ++at_;
-        return at_ != start;
+        auto isSpace = [](char c) {
+            return static_cast<unsigned char>(c) <= ' ' && xmlchars::IsXmlSpace(c);
+        };
+        const char* data = text_.data();
+        std::size_t at = start;
+        if (start < spaceRunLimit_) {
+            // A byte other than white space stands before the end: no bound to check.
+            while (isSpace(data[at]))
+                ++at;
+        } else {
+            while (at < text_.size() && isSpace(data[at]))
+                ++at;
+        }
+        at_ = at;
+        return at != start;
     }
     void RequireSpace(const char* where) {
         if (!SkipSpace())
@@ -141,6 +156,7 @@ protected:
 
     std::string_view text_;
     std::size_t at_;
+    std::size_t spaceRunLimit_ = 0;
     std::size_t nameRunLimit_ = 0;
     // Set by a name read that holds a colon; whoever asks clears it first.
     mutable bool nameHeldColon_ = false;
