@@ -260,9 +260,11 @@ void Scanner::Content(std::size_t depthFloor) {
                                      Quoted(text_.substr(open.nameStart, open.nameLength)) +
                                      " is not closed");
         }
-        if (Peek(1) != '/' && !open_.empty())
+        // Read once: for all the compiler knows, the store to the open element may change it.
+        const char next = Peek(1);
+        if (next != '/' && !open_.empty())
             open_.back().hasChild = true;
-        switch (Peek(1)) {
+        switch (next) {
         case '/':
             if (open_.empty())
                 return; // outside a document: the caller reports it
