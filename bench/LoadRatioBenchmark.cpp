@@ -37,8 +37,12 @@
 // loads: one load that is not timed of each side and file first, then for every file the same
 // number of rounds, each with one load of Treskel and one of pugixml, pugixml first every other
 // round. Each load goes into a new document that is destroyed right after, so the allocator can
-// hand the next load memory that is already faulted in. It does not always: malloc gives a large
-// free block at the top of the heap back to the kernel, and the next load faults it in again.
+// hand the next load memory that is already faulted in. By default malloc would not always: it
+// maps large blocks apart and gives a large free block at the top of the heap back to the
+// kernel, and which blocks count as large moves with what was freed before, so one side's frees
+// would decide the other's page faults. This table therefore takes blocks of up to 32 MB from
+// the heap and never trims it; what a side maps itself (Treskel's texts of 2 MB and more) it
+// still faults in on every load.
 // The table gives the medians of the CPU time (every thread) and of the wall time, their ratios,
 // and the minor page faults, which show how much memory a load had to fault in. With --one-core
 // this process is pinned to one CPU for these loads. --fork-only leaves this table out,
@@ -59,6 +63,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <malloc.h>
 #include <sched.h>
 #include <stdexcept>
 #include <string>
@@ -519,6 +524,8 @@ void RunForked(const Options& options, const std::vector<fs::path>& files, const
 void RunInProcess(const Options& options, const std::vector<fs::path>& files, int cpu) {
     if (cpu >= 0)
         PinTo(cpu);
+    ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 1 << 30);
     std::vector<Samples> samples(files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
         std::cerr << "in process: " << files[i].filename().string() << "\n";

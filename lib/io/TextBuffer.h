@@ -7,12 +7,12 @@
 
 namespace treskel {
 
-// A buffer of size bytes. One of 2 MB and more is a mapping of its own, and its whole 2 MB
+// A buffer of size bytes. One of 2 MB and more starts on a 2 MB boundary, and its whole 2 MB
 // blocks are offered to the kernel as huge pages: filling it then costs one page fault for each
 // 2 MB instead of one for each 4 KB, and a fault can cost more than the bytes it makes room for
 // (on a virtual machine, many times more). The part past the last whole block keeps ordinary
-// pages, so the buffer holds no more memory than it uses. Smaller buffers come from the heap.
-// Throws std::bad_alloc when there is no memory for it.
+// pages, so the buffer holds no more memory than it uses. Throws std::bad_alloc when there is
+// no memory for it.
 class TextBuffer {
 public:
     TextBuffer() = default;
@@ -27,11 +27,8 @@ public:
     explicit operator bool() const { return data_ != nullptr; }
 
 private:
-    void Release() noexcept;
-
     char* data_ = nullptr;
     std::size_t size_ = 0;
-    bool mapped_ = false;
 };
 
 } // namespace treskel
