@@ -427,7 +427,9 @@ void AtomicFileWriter::KeepAttributes() {
 void AtomicFileWriter::Commit() {
     LetSignalsThrough(); // the writing is over
     if (direct_) {
-        if (regular_ && ::fsync(descriptor_) != 0)
+        // A file that cannot be flushed (one under /proc says EINVAL) has nothing to make
+        // durable: what was written is where it goes.
+        if (regular_ && ::fsync(descriptor_) != 0 && errno != EINVAL)
             Fail(errno);
         int closed = ::close(descriptor_);
         descriptor_ = -1;

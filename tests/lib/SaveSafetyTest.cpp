@@ -406,14 +406,16 @@ TEST(SaveSafety, DevicesFifosAndDescriptorsAreWrittenInto) {
     }
     {
         SCOPED_TRACE("a file in /proc");
-        // Written into, as the system takes it: a process's name keeps 15 bytes. (Such a file
-        // refuses the flush that follows; that is not what is tried here.)
+        // Written into, as the system takes it: a process's name keeps 15 bytes. Such a file
+        // cannot be flushed, which is no failure: there is nothing to make durable.
         std::string outcome = RunInChild([] {
+            std::string result;
             try {
                 SmallDocument().SaveToFile("/proc/self/comm");
-            } catch (const Exception&) {
+            } catch (const Exception& error) {
+                result = std::string(error.what()) + "; ";
             }
-            return test::ReadFile("/proc/self/comm");
+            return result + test::ReadFile("/proc/self/comm");
         });
         EXPECT_EQ(outcome, SmallText().substr(0, 15) + "\n");
     }
