@@ -9,7 +9,13 @@ namespace treskel {
 namespace {
 
 std::string Quoted(std::string_view name) {
-    return "\"" + std::string(name) + "\"";
+    // Built in place: GCC 12 at -O3 warns falsely (-Wrestrict) of "\"" + std::string(name).
+    std::string quoted;
+    quoted.reserve(name.size() + 2);
+    quoted += '"';
+    quoted += name;
+    quoted += '"';
+    return quoted;
 }
 
 // Why a name with a colon at colon, the element's own or that of its attribute of that index,
