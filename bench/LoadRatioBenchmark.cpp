@@ -335,77 +335,80 @@ std::string SizeOf(const fs::path& file) {
     return bytes >= 1e6 ? Fixed(bytes / 1e6, 1) + " MB" : Fixed(bytes / 1e3, 0) + " kB";
 }
 
+// Calls print with each file that has samples, and its samples of each side.
+template <typename Print>
+void ForEachMeasured(const std::vector<fs::path>& files, const std::vector<Samples>& samples,
+                     Print print) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (!samples[i].Of(Side::Treskel).empty())
+            print(files[i], samples[i].Of(Side::Treskel), samples[i].Of(Side::TreskelEdited),
+                  samples[i].Of(Side::Pugixml));
+    }
+}
+
 void PrintTables(const std::vector<fs::path>& files, const std::vector<Samples>& samples) {
     std::cout << "| File | Size | CPU ms Treskel | CPU ms pugixml | CPU ratio | Wall ms Treskel "
                  "| Wall ms pugixml | Wall ratio | Minor faults ratio | Peak memory ratio "
                  "| Save CPU ratio | Save CPU ratio, one edit |\n"
               << "|---|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|\n";
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        const std::vector<Sample>& ours = samples[i].Of(Side::Treskel);
-        const std::vector<Sample>& edited = samples[i].Of(Side::TreskelEdited);
-        const std::vector<Sample>& theirs = samples[i].Of(Side::Pugixml);
-        if (ours.empty())
-            continue;
-        const double pugixmlSave = MedianOf(theirs, &Sample::saveCpuMs);
-        std::cout << "| " << files[i].filename().string() << " | " << SizeOf(files[i]) << " | "
-                  << Fixed(MedianOf(ours, &Sample::cpuMs), 2) << " | "
-                  << Fixed(MedianOf(theirs, &Sample::cpuMs), 2) << " | "
-                  << Ratio(MedianOf(ours, &Sample::cpuMs), MedianOf(theirs, &Sample::cpuMs))
-                  << " | " << Fixed(MedianOf(ours, &Sample::wallMs), 2) << " | "
-                  << Fixed(MedianOf(theirs, &Sample::wallMs), 2) << " | "
-                  << Ratio(MedianOf(ours, &Sample::wallMs), MedianOf(theirs, &Sample::wallMs))
-                  << " | "
-                  << Ratio(MedianOf(ours, &Sample::minorFaults),
-                           MedianOf(theirs, &Sample::minorFaults))
-                  << " | "
-                  << Ratio(MedianOf(ours, &Sample::peakKb), MedianOf(theirs, &Sample::peakKb))
-                  << " | " << Ratio(MedianOf(ours, &Sample::saveCpuMs), pugixmlSave) << " | "
-                  << Ratio(MedianOf(edited, &Sample::saveCpuMs), pugixmlSave) << " |\n";
-    }
+    ForEachMeasured(
+        files, samples,
+        [](const fs::path& file, const auto& ours, const auto& edited, const auto& theirs) {
+            const double pugixmlSave = MedianOf(theirs, &Sample::saveCpuMs);
+            std::cout << "| " << file.filename().string() << " | " << SizeOf(file) << " | "
+                      << Fixed(MedianOf(ours, &Sample::cpuMs), 2) << " | "
+                      << Fixed(MedianOf(theirs, &Sample::cpuMs), 2) << " | "
+                      << Ratio(MedianOf(ours, &Sample::cpuMs), MedianOf(theirs, &Sample::cpuMs))
+                      << " | " << Fixed(MedianOf(ours, &Sample::wallMs), 2) << " | "
+                      << Fixed(MedianOf(theirs, &Sample::wallMs), 2) << " | "
+                      << Ratio(MedianOf(ours, &Sample::wallMs), MedianOf(theirs, &Sample::wallMs))
+                      << " | "
+                      << Ratio(MedianOf(ours, &Sample::minorFaults),
+                               MedianOf(theirs, &Sample::minorFaults))
+                      << " | "
+                      << Ratio(MedianOf(ours, &Sample::peakKb), MedianOf(theirs, &Sample::peakKb))
+                      << " | " << Ratio(MedianOf(ours, &Sample::saveCpuMs), pugixmlSave) << " | "
+                      << Ratio(MedianOf(edited, &Sample::saveCpuMs), pugixmlSave) << " |\n";
+        });
     std::cout << "\n| File | User CPU ms Treskel | User CPU ms pugixml | User CPU ratio "
                  "| Minor faults Treskel | Minor faults pugixml | Peak MB Treskel "
                  "| Peak MB pugixml | Save CPU ms Treskel | Save CPU ms Treskel, one edit "
                  "| Save CPU ms pugixml |\n"
               << "|---|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|\n";
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        const std::vector<Sample>& ours = samples[i].Of(Side::Treskel);
-        const std::vector<Sample>& edited = samples[i].Of(Side::TreskelEdited);
-        const std::vector<Sample>& theirs = samples[i].Of(Side::Pugixml);
-        if (ours.empty())
-            continue;
-        std::cout << "| " << files[i].filename().string() << " | "
-                  << Fixed(MedianOf(ours, &Sample::userMs), 2) << " | "
-                  << Fixed(MedianOf(theirs, &Sample::userMs), 2) << " | "
-                  << Ratio(MedianOf(ours, &Sample::userMs), MedianOf(theirs, &Sample::userMs))
-                  << " | " << Fixed(MedianOf(ours, &Sample::minorFaults), 0) << " | "
-                  << Fixed(MedianOf(theirs, &Sample::minorFaults), 0) << " | "
-                  << Fixed(MedianOf(ours, &Sample::peakKb) / 1024, 1) << " | "
-                  << Fixed(MedianOf(theirs, &Sample::peakKb) / 1024, 1) << " | "
-                  << Fixed(MedianOf(ours, &Sample::saveCpuMs), 2) << " | "
-                  << Fixed(MedianOf(edited, &Sample::saveCpuMs), 2) << " | "
-                  << Fixed(MedianOf(theirs, &Sample::saveCpuMs), 2) << " |\n";
-    }
+    ForEachMeasured(
+        files, samples,
+        [](const fs::path& file, const auto& ours, const auto& edited, const auto& theirs) {
+            std::cout << "| " << file.filename().string() << " | "
+                      << Fixed(MedianOf(ours, &Sample::userMs), 2) << " | "
+                      << Fixed(MedianOf(theirs, &Sample::userMs), 2) << " | "
+                      << Ratio(MedianOf(ours, &Sample::userMs), MedianOf(theirs, &Sample::userMs))
+                      << " | " << Fixed(MedianOf(ours, &Sample::minorFaults), 0) << " | "
+                      << Fixed(MedianOf(theirs, &Sample::minorFaults), 0) << " | "
+                      << Fixed(MedianOf(ours, &Sample::peakKb) / 1024, 1) << " | "
+                      << Fixed(MedianOf(theirs, &Sample::peakKb) / 1024, 1) << " | "
+                      << Fixed(MedianOf(ours, &Sample::saveCpuMs), 2) << " | "
+                      << Fixed(MedianOf(edited, &Sample::saveCpuMs), 2) << " | "
+                      << Fixed(MedianOf(theirs, &Sample::saveCpuMs), 2) << " |\n";
+        });
 }
 
 void PrintInProcessTable(const std::vector<fs::path>& files, const std::vector<Samples>& samples) {
     std::cout << "| File | Size | CPU ms Treskel | CPU ms pugixml | CPU ratio | Wall ms Treskel "
                  "| Wall ms pugixml | Wall ratio | Minor faults Treskel | Minor faults pugixml |\n"
               << "|---|--:|--:|--:|--:|--:|--:|--:|--:|--:|\n";
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        const std::vector<Sample>& ours = samples[i].Of(Side::Treskel);
-        const std::vector<Sample>& theirs = samples[i].Of(Side::Pugixml);
-        if (ours.empty())
-            continue;
-        std::cout << "| " << files[i].filename().string() << " | " << SizeOf(files[i]) << " | "
-                  << Fixed(MedianOf(ours, &Sample::cpuMs), 2) << " | "
-                  << Fixed(MedianOf(theirs, &Sample::cpuMs), 2) << " | "
-                  << Ratio(MedianOf(ours, &Sample::cpuMs), MedianOf(theirs, &Sample::cpuMs))
-                  << " | " << Fixed(MedianOf(ours, &Sample::wallMs), 2) << " | "
-                  << Fixed(MedianOf(theirs, &Sample::wallMs), 2) << " | "
-                  << Ratio(MedianOf(ours, &Sample::wallMs), MedianOf(theirs, &Sample::wallMs))
-                  << " | " << Fixed(MedianOf(ours, &Sample::minorFaults), 0) << " | "
-                  << Fixed(MedianOf(theirs, &Sample::minorFaults), 0) << " |\n";
-    }
+    ForEachMeasured(
+        files, samples,
+        [](const fs::path& file, const auto& ours, const auto&, const auto& theirs) {
+            std::cout << "| " << file.filename().string() << " | " << SizeOf(file) << " | "
+                      << Fixed(MedianOf(ours, &Sample::cpuMs), 2) << " | "
+                      << Fixed(MedianOf(theirs, &Sample::cpuMs), 2) << " | "
+                      << Ratio(MedianOf(ours, &Sample::cpuMs), MedianOf(theirs, &Sample::cpuMs))
+                      << " | " << Fixed(MedianOf(ours, &Sample::wallMs), 2) << " | "
+                      << Fixed(MedianOf(theirs, &Sample::wallMs), 2) << " | "
+                      << Ratio(MedianOf(ours, &Sample::wallMs), MedianOf(theirs, &Sample::wallMs))
+                      << " | " << Fixed(MedianOf(ours, &Sample::minorFaults), 0) << " | "
+                      << Fixed(MedianOf(theirs, &Sample::minorFaults), 0) << " |\n";
+        });
 }
 
 const char* const kUsage = "usage: treskel_load_ratio [--rounds N] [--no-large] [--one-core] "
