@@ -335,6 +335,19 @@ std::string SizeOf(const fs::path& file) {
     return bytes >= 1e6 ? Fixed(bytes / 1e6, 1) + " MB" : Fixed(bytes / 1e3, 0) + " kB";
 }
 
+// The first cells of a row of loads: the file, its size, and the medians of CPU and wall time
+// of both sides with their ratios, up to the separator before the next cell.
+std::string LoadCells(const fs::path& file, const std::vector<Sample>& ours,
+                      const std::vector<Sample>& theirs) {
+    return "| " + file.filename().string() + " | " + SizeOf(file) + " | " +
+           Fixed(MedianOf(ours, &Sample::cpuMs), 2) + " | " +
+           Fixed(MedianOf(theirs, &Sample::cpuMs), 2) + " | " +
+           Ratio(MedianOf(ours, &Sample::cpuMs), MedianOf(theirs, &Sample::cpuMs)) + " | " +
+           Fixed(MedianOf(ours, &Sample::wallMs), 2) + " | " +
+           Fixed(MedianOf(theirs, &Sample::wallMs), 2) + " | " +
+           Ratio(MedianOf(ours, &Sample::wallMs), MedianOf(theirs, &Sample::wallMs)) + " | ";
+}
+
 // Calls print with each file that has samples, and its samples of each side.
 template <typename Print>
 void ForEachMeasured(const std::vector<fs::path>& files, const std::vector<Samples>& samples,
@@ -355,14 +368,7 @@ void PrintTables(const std::vector<fs::path>& files, const std::vector<Samples>&
         files, samples,
         [](const fs::path& file, const auto& ours, const auto& edited, const auto& theirs) {
             const double pugixmlSave = MedianOf(theirs, &Sample::saveCpuMs);
-            std::cout << "| " << file.filename().string() << " | " << SizeOf(file) << " | "
-                      << Fixed(MedianOf(ours, &Sample::cpuMs), 2) << " | "
-                      << Fixed(MedianOf(theirs, &Sample::cpuMs), 2) << " | "
-                      << Ratio(MedianOf(ours, &Sample::cpuMs), MedianOf(theirs, &Sample::cpuMs))
-                      << " | " << Fixed(MedianOf(ours, &Sample::wallMs), 2) << " | "
-                      << Fixed(MedianOf(theirs, &Sample::wallMs), 2) << " | "
-                      << Ratio(MedianOf(ours, &Sample::wallMs), MedianOf(theirs, &Sample::wallMs))
-                      << " | "
+            std::cout << LoadCells(file, ours, theirs)
                       << Ratio(MedianOf(ours, &Sample::minorFaults),
                                MedianOf(theirs, &Sample::minorFaults))
                       << " | "
@@ -396,19 +402,12 @@ void PrintInProcessTable(const std::vector<fs::path>& files, const std::vector<S
     std::cout << "| File | Size | CPU ms Treskel | CPU ms pugixml | CPU ratio | Wall ms Treskel "
                  "| Wall ms pugixml | Wall ratio | Minor faults Treskel | Minor faults pugixml |\n"
               << "|---|--:|--:|--:|--:|--:|--:|--:|--:|--:|\n";
-    ForEachMeasured(
-        files, samples,
-        [](const fs::path& file, const auto& ours, const auto&, const auto& theirs) {
-            std::cout << "| " << file.filename().string() << " | " << SizeOf(file) << " | "
-                      << Fixed(MedianOf(ours, &Sample::cpuMs), 2) << " | "
-                      << Fixed(MedianOf(theirs, &Sample::cpuMs), 2) << " | "
-                      << Ratio(MedianOf(ours, &Sample::cpuMs), MedianOf(theirs, &Sample::cpuMs))
-                      << " | " << Fixed(MedianOf(ours, &Sample::wallMs), 2) << " | "
-                      << Fixed(MedianOf(theirs, &Sample::wallMs), 2) << " | "
-                      << Ratio(MedianOf(ours, &Sample::wallMs), MedianOf(theirs, &Sample::wallMs))
-                      << " | " << Fixed(MedianOf(ours, &Sample::minorFaults), 0) << " | "
-                      << Fixed(MedianOf(theirs, &Sample::minorFaults), 0) << " |\n";
-        });
+    ForEachMeasured(files, samples,
+                    [](const fs::path& file, const auto& ours, const auto&, const auto& theirs) {
+                        std::cout << LoadCells(file, ours, theirs)
+                                  << Fixed(MedianOf(ours, &Sample::minorFaults), 0) << " | "
+                                  << Fixed(MedianOf(theirs, &Sample::minorFaults), 0) << " |\n";
+                    });
 }
 
 const char* const kUsage = "usage: treskel_load_ratio [--rounds N] [--no-large] [--one-core] "
