@@ -3,9 +3,6 @@
 #include "text/XmlChars.h"
 
 #include <string>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace treskel {
 
@@ -17,20 +14,10 @@ std::optional<RawProblem> ScanRawXml(std::string_view text) {
 #if defined(__SSE2__)
         // Sixteen bytes at a time to the next byte that is not plain ASCII (printable, a tab or
         // a line break). Most of a document is plain ASCII.
-        const __m128i space = _mm_set1_epi8(0x20);
-        const __m128i tab = _mm_set1_epi8('\t');
-        const __m128i lineFeed = _mm_set1_epi8('\n');
-        const __m128i carriageReturn = _mm_set1_epi8('\r');
         bool found = false;
         while (i + 16 <= size) {
-            __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-            // Signed: bytes from 0x80 up (the non-ASCII ones) compare below 0x20 as well.
-            __m128i special = _mm_cmplt_epi8(block, space);
-            __m128i allowed = _mm_or_si128(_mm_cmpeq_epi8(block, tab),
-                                           _mm_or_si128(_mm_cmpeq_epi8(block, lineFeed),
-                                                        _mm_cmpeq_epi8(block, carriageReturn)));
-            special = _mm_andnot_si128(allowed, special);
-            if (int mask = _mm_movemask_epi8(special)) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+            if (const int mask = SpecialBytes(block, TabsAndLineBreaks(block))) {
                 i += static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
                 found = true;
                 break;

@@ -6,6 +6,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace treskel {
 
@@ -23,6 +26,25 @@ std::optional<RawProblem> ScanRawXml(std::string_view text);
 inline bool IsSpecialByte(unsigned char c) {
     return c >= 0x80 || (c < 0x20 && c != '\t' && c != '\n' && c != '\r');
 }
+
+#if defined(__SSE2__)
+// For sixteen bytes, a bit for each tab, line feed and carriage return.
+inline int TabsAndLineBreaks(__m128i block) {
+    return _mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\t')),
+                     _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n')),
+                                  _mm_cmpeq_epi8(block, _mm_set1_epi8('\r')))));
+}
+
+// For sixteen bytes, a bit for each special byte (see IsSpecialByte), given the bits
+// TabsAndLineBreaks gives for them: the bytes from 0x80 up (their top bit), and those up to 0x1F
+// (compared unsigned) that are not white space.
+inline int SpecialBytes(__m128i block, int tabsAndLineBreaks) {
+    const int low =
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(0x1F)), block));
+    return _mm_movemask_epi8(block) | (low & ~tabsAndLineBreaks);
+}
+#endif
 
 // At a special byte: checks the characters from at up to the next plain ASCII byte (a run of
 // characters beyond ASCII, or the one control character) as ScanRawXml does, and moves at past

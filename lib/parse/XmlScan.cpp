@@ -440,23 +440,12 @@ void Scanner::CharData() {
         const __m128i ampersand = _mm_set1_epi8('&');
         const __m128i bracket = _mm_set1_epi8(']');
         const __m128i space = _mm_set1_epi8(' ');
-        const __m128i tab = _mm_set1_epi8('\t');
-        const __m128i lineFeed = _mm_set1_epi8('\n');
-        const __m128i carriageReturn = _mm_set1_epi8('\r');
-        const __m128i belowSpace = _mm_set1_epi8(0x1F);
         while (at_ + 16 <= text_.size()) {
             const __m128i block =
                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_.data() + at_));
-            const int spaces = _mm_movemask_epi8(
-                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, space), _mm_cmpeq_epi8(block, tab)),
-                             _mm_or_si128(_mm_cmpeq_epi8(block, lineFeed),
-                                          _mm_cmpeq_epi8(block, carriageReturn))));
-            // Control characters (bytes up to 0x1F, compared unsigned) but white space, and bytes
-            // from 0x80 up (their top bit).
-            const int special =
-                (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(block, belowSpace), block)) &
-                 ~spaces) |
-                _mm_movemask_epi8(block);
+            const int breaks = TabsAndLineBreaks(block);
+            const int spaces = breaks | _mm_movemask_epi8(_mm_cmpeq_epi8(block, space));
+            const int special = SpecialBytes(block, breaks);
             const int stops =
                 _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, less),
                                                _mm_or_si128(_mm_cmpeq_epi8(block, ampersand),
@@ -535,28 +524,20 @@ std::size_t Scanner::AttributeValueStop(std::size_t at, char quote) {
     const __m128i first = _mm_set1_epi8(quote);
     const __m128i less = _mm_set1_epi8('<');
     const __m128i ampersand = _mm_set1_epi8('&');
-    const __m128i belowSpace = _mm_set1_epi8(0x1F);
-    const __m128i tab = _mm_set1_epi8('\t');
-    const __m128i lineFeed = _mm_set1_epi8('\n');
-    const __m128i carriageReturn = _mm_set1_epi8('\r');
     for (; at + 16 <= size; at += 16) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-        // Bytes up to 0x1F, compared unsigned: tabs and line breaks, or control characters.
-        const int low = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(block, belowSpace), block));
-        const int whiteSpace = _mm_movemask_epi8(_mm_or_si128(
-            _mm_cmpeq_epi8(block, tab),
-            _mm_or_si128(_mm_cmpeq_epi8(block, lineFeed), _mm_cmpeq_epi8(block, carriageReturn))));
+        const int breaks = TabsAndLineBreaks(block);
         const int found =
             _mm_movemask_epi8(_mm_or_si128(
                 _mm_cmpeq_epi8(block, first),
                 _mm_or_si128(_mm_cmpeq_epi8(block, less), _mm_cmpeq_epi8(block, ampersand)))) |
-            (low & ~whiteSpace) | _mm_movemask_epi8(block);
+            SpecialBytes(block, breaks);
         if (found != 0) {
             const int before = (found & -found) - 1;
-            attributeWhiteSpace_ = attributeWhiteSpace_ || (low & before) != 0;
+            attributeWhiteSpace_ = attributeWhiteSpace_ || (breaks & before) != 0;
             return at + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(found)));
         }
-        attributeWhiteSpace_ = attributeWhiteSpace_ || low != 0;
+        attributeWhiteSpace_ = attributeWhiteSpace_ || breaks != 0;
     }
 #endif
     for (; at < size; ++at) {
