@@ -234,7 +234,6 @@ void Cursor::Comment() {
         Fail(end, "a comment cannot hold \"--\"");
     }
     at_ = end + 3;
-    CheckRaw(start, at_);
 }
 
 void Cursor::ProcessingInstruction() {
@@ -259,7 +258,6 @@ void Cursor::ProcessingInstruction() {
     if (end == std::string_view::npos)
         Fail(start, "the processing instruction is not closed");
     at_ = end + 2;
-    CheckRaw(start, at_);
 }
 
 } // namespace treskel::scan

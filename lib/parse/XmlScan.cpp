@@ -60,6 +60,18 @@ public:
 
 private:
     void XmlDeclaration();
+    // A comment or processing instruction with its characters checked (those of the document
+    // type are checked with it, whole).
+    void Comment() {
+        const std::size_t start = at_;
+        Cursor::Comment();
+        CheckRaw(start, at_);
+    }
+    void ProcessingInstruction() {
+        const std::size_t start = at_;
+        Cursor::ProcessingInstruction();
+        CheckRaw(start, at_);
+    }
     void CData();
     void Content(std::size_t depthFloor);
     void StartTag();
