@@ -6,20 +6,20 @@
 
 namespace treskel::editor {
 
-TEditCommand::TEditCommand(const QString& text, std::unique_ptr<XmlEditStep> step,
-                           QString pathBefore, QString pathAfter, Replay replay)
-    : QUndoCommand(text), FStep(std::move(step)), FPathBefore(std::move(pathBefore)),
-      FPathAfter(std::move(pathAfter)), FReplay(std::move(replay)) {}
+TEditCommand::TEditCommand(const QString& text, std::unique_ptr<XmlEditStep> step, Place before,
+                           Place after, Replay replay)
+    : QUndoCommand(text), FStep(std::move(step)), FBefore(std::move(before)),
+      FAfter(std::move(after)), FReplay(std::move(replay)) {}
 
 void TEditCommand::undo() {
-    FReplay(*FStep, false, FPathBefore);
+    FReplay(*FStep, false, FBefore);
     FMade = false;
 }
 
 void TEditCommand::redo() {
     // QUndoStack::push calls this for a command whose edit is already made.
     if (!FMade)
-        FReplay(*FStep, true, FPathAfter);
+        FReplay(*FStep, true, FAfter);
     FMade = true;
 }
 

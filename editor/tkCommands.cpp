@@ -13,27 +13,37 @@
 #include <QUndoStack>
 
 namespace treskel::editor {
+
+// What refuses text for a paste or an apply: notDone starts the message of text that does not
+// parse, which goes on with the parser's reason and where it is (line and column in the text);
+// noXml is the whole message for text that parses but holds no element.
+struct XmlRefusal {
+    const char* notDone;
+    const char* noXml;
+};
+
 namespace {
 
 // "*" and not "*.*", which would hide files without an extension.
 const QString kFileFilter = QStringLiteral("XML File (*.xml);;Any File (*)");
 
-// Refuses text that is not an XML document with a root element, naming what is wrong; the
-// prefixes declared at scope count as declared around the root.
-void RequireXml(const std::string& text, const std::string& refusal, const XmlNode& scope) {
+// Refuses text that is not an XML document with a root element; the prefixes declared at scope
+// count as declared around the root.
+void RequireXml(const std::string& text, const XmlRefusal& refusal, const XmlNode& scope) {
     XmlDocument document;
     try {
         document.LoadFromXML(text, scope);
     } catch (const Exception& error) {
-        throw Exception(refusal + "\n" + error.what());
+        throw Exception(std::string(refusal.notDone) + " " + error.what());
     }
     if (!document.DocumentElement())
-        throw Exception(refusal);
+        throw Exception(refusal.noXml);
 }
 
 } // namespace
 
 bool TfrmTreskelEditor::LoadFile(const QString& fileName) {
+    ClearMessage();
     bool loaded = false;
     Handle([&] {
         // Replaces the document only when the file parsed; otherwise the error is shown and
@@ -110,19 +120,33 @@ void TfrmTreskelEditor::btnSaveClick() {
 }
 
 void TfrmTreskelEditor::edXPathKeyDown() {
+    ClearMessage();
     Handle([this] {
+        // Expanded once: a "//" in the text moves the context here, and nowhere again.
+        const std::string contextBefore = FTreskel->CurrentPath();
         const std::string path = FTreskel->ExpandPath(PathText());
         if (FTreskel->NodeExists(path))
             RefreshTree();
         else
-            Edit(EditName(QStringLiteral("Set")),
-                 [&] { FTreskel->SetValue(path, Variant(edNodeText->text().toStdString())); });
+            EditExpanded(QStringLiteral("Set"), path, contextBefore, [this](const std::string& p) {
+                FTreskel->SetValue(p, Variant(edNodeText->text().toStdString()));
+            });
     });
 }
 
 void TfrmTreskelEditor::edNodeTextKeyDown() {
-    Edit(EditName(QStringLiteral("Set")),
-         [this] { FTreskel->SetValue(PathText(), Variant(edNodeText->text().toStdString())); });
+    Edit(QStringLiteral("Set"), [this](const std::string& path) {
+        const std::string value = edNodeText->text().toStdString();
+        if (!value.empty() && KindAt(path) == kDocumentNode)
+            throw Exception("\"" + path +
+                            "\" is the document itself, which holds no value: the value was not "
+                            "set. Give the path of an element or an attribute.");
+        FTreskel->SetValue(path, Variant(value));
+    });
+}
+
+int TfrmTreskelEditor::KindAt(const std::string& path) {
+    return FTreskel->NodeExists(path) ? FTreskel->FindNode(path).Kind() : -1;
 }
 
 void TfrmTreskelEditor::mniCopyClick() {
@@ -132,36 +156,58 @@ void TfrmTreskelEditor::mniCopyClick() {
     });
 }
 
-void TfrmTreskelEditor::ApplyXml(const QString& name, const std::string& text,
-                                 const std::string& refusal) {
-    Handle([&] {
-        const std::string path = FTreskel->ExpandPath(PathText());
+void TfrmTreskelEditor::ApplyXml(const QString& command, const std::string& text,
+                                 const XmlRefusal& refusal) {
+    Edit(command, [&](const std::string& path) {
         RequireXml(text, refusal, FTreskel->FindNode(path));
-        Edit(name, [&] { FTreskel->PasteXML(path, text); });
+        FTreskel->PasteXML(path, text);
     });
 }
 
 void TfrmTreskelEditor::mniPasteClick() {
-    ApplyXml(EditName(QStringLiteral("Paste into")),
-             QGuiApplication::clipboard()->text().toStdString(),
-             "The clipboard holds no XML: nothing was pasted.");
+    ApplyXml(QStringLiteral("Paste into"), QGuiApplication::clipboard()->text().toStdString(),
+             {"The clipboard was not pasted.", "The clipboard holds no XML: nothing was pasted."});
 }
 
 void TfrmTreskelEditor::actApplySourceClick() {
-    ApplyXml(EditName(QStringLiteral("Apply Source to")), edXMLSource->toPlainText().toStdString(),
-             "The source pane holds no XML: nothing was applied.");
+    // The pane as it was shown applies to the node it was shown for without a change: no step.
+    if (edXPath->text() == FSourcePane.path && edXMLSource->toPlainText() == FSourcePane.text) {
+        ShowError(QStringLiteral("The source pane is unchanged: there is nothing to apply."));
+        return;
+    }
+    if (FSourcePane.cut && edXPath->text() == FSourcePane.path) {
+        ShowError(QStringLiteral("The source pane shows only the beginning of this node's XML, "
+                                 "so it cannot be applied: nothing was changed."));
+        return;
+    }
+    ApplyXml(
+        QStringLiteral("Apply Source to"), edXMLSource->toPlainText().toStdString(),
+        {"The source pane was not applied.", "The source pane holds no XML: nothing was applied."});
 }
 
 void TfrmTreskelEditor::mniNodeSetEmptyClick() {
-    Edit(EditName(QStringLiteral("Empty")), [this] { FTreskel->SetNodeEmpty(PathText()); });
+    Edit(QStringLiteral("Empty"),
+         [this](const std::string& path) { FTreskel->SetNodeEmpty(path); });
 }
 
 void TfrmTreskelEditor::mniEraseNodeClick() {
-    Edit(EditName(QStringLiteral("Erase")), [this] {
-        const std::string parentPath = TTreskel::ParentPath(PathText());
-        FTreskel->EraseNode(PathText());
+    QString kept;
+    Edit(QStringLiteral("Erase"), [&](const std::string& path) {
+        const int kind = KindAt(path);
+        if (kind == kDocumentNode)
+            kept = QStringLiteral("The document node cannot be erased. Node Set Empty removes "
+                                  "everything in it.");
+        if (kind == kAttributeNode)
+            kept = QStringLiteral("Erase Node removes elements and the other nodes of the tree, "
+                                  "not attributes: \"%1\" was kept. Node Set Empty empties its "
+                                  "value.")
+                       .arg(QString::fromStdString(path));
+        const std::string parentPath = TTreskel::ParentPath(path);
+        FTreskel->EraseNode(path);
         edXPath->setText(QString::fromStdString(parentPath));
     });
+    if (!kept.isEmpty())
+        ShowError(kept);
 }
 
 void TfrmTreskelEditor::actCopyPathClick() {

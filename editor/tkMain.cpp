@@ -289,6 +289,12 @@ void TfrmTreskelEditor::CreateStatusBar() {
         statusBar()->addPermanentWidget(label);
         return label;
     };
+    // A message on the left, beside them: a status bar's own messages go whenever a menu shows
+    // a tip, and a refusal must stay until the user has read it.
+    lblMessage = new QLabel(statusBar());
+    lblMessage->setObjectName(QStringLiteral("lblMessage"));
+    lblMessage->setMinimumWidth(1); // a long message is cut, not the window widened
+    statusBar()->addWidget(lblMessage, 1);
     lblNodeKind = item(QStringLiteral("lblNodeKind"));
     lblContext = item(QStringLiteral("lblContext"));
     lblEncoding = item(QStringLiteral("lblEncoding"));
@@ -472,48 +478,61 @@ bool TfrmTreskelEditor::MayDiscardChanges() {
     return false;
 }
 
-void TfrmTreskelEditor::Edit(const QString& name, const std::function<void()>& work) {
+void TfrmTreskelEditor::Edit(const QString& command,
+                             const std::function<void(const std::string& path)>& work) {
+    const std::string contextBefore = FTreskel->CurrentPath();
+    EditExpanded(command, FTreskel->ExpandPath(PathText()), contextBefore, work);
+}
+
+void TfrmTreskelEditor::EditExpanded(const QString& command, const std::string& path,
+                                     const std::string& contextBefore,
+                                     const std::function<void(const std::string& path)>& work) {
+    ClearMessage();
     const QString pathBefore = edXPath->text();
     FTreskel->BeginEditStep();
-    Handle([&] {
+    const bool done = Handle([&] {
         FTreskel->SetRaiseErrors(true);
         const auto quiet = qScopeGuard([this] { FTreskel->SetRaiseErrors(false); });
-        work();
+        work(path);
     });
+    std::unique_ptr<XmlEditStep> step = FTreskel->EndEditStep();
+    if (!done && !step)
+        RestoreContext(contextBefore); // refused before it changed anything
     // A step that failed half-way is kept too, so that what it did can be taken back.
-    PushEditStep(name, pathBefore, FTreskel->EndEditStep());
+    PushEditStep(command + QLatin1Char(' ') + QString::fromStdString(path), pathBefore,
+                 contextBefore, std::move(step));
     Handle([this] { RefreshTree(); });
 }
 
 void TfrmTreskelEditor::PushEditStep(const QString& name, const QString& pathBefore,
+                                     const std::string& contextBefore,
                                      std::unique_ptr<XmlEditStep> step) {
     if (!step)
         return; // nothing changed
-    FUndoStack->push(new TEditCommand(name, std::move(step), pathBefore, edXPath->text(),
-                                      [this](XmlEditStep& edit, bool redo, const QString& path) {
-                                          ReplayEditStep(edit, redo, path);
-                                      }));
+    FUndoStack->push(
+        new TEditCommand(name, std::move(step), {pathBefore, contextBefore},
+                         {edXPath->text(), FTreskel->CurrentPath()},
+                         [this](XmlEditStep& edit, bool redo, const TEditCommand::Place& place) {
+                             ReplayEditStep(edit, redo, place.path, place.context);
+                         }));
 }
 
-void TfrmTreskelEditor::ReplayEditStep(XmlEditStep& step, bool redo, const QString& path) {
+void TfrmTreskelEditor::ReplayEditStep(XmlEditStep& step, bool redo, const QString& path,
+                                       const std::string& context) {
     Handle([&] {
         if (redo)
             FTreskel->Redo(step);
         else
             FTreskel->Undo(step);
     });
+    RestoreContext(context);
     edXPath->setText(path);
     Handle([this] { RefreshTree(); });
 }
 
-QString TfrmTreskelEditor::EditName(const QString& command) const {
-    std::string path = PathText();
-    try {
-        path = FTreskel->ExpandPath(path);
-    } catch (const Exception&) {
-        // A path the edit will refuse is named as typed.
-    }
-    return command + QLatin1Char(' ') + QString::fromStdString(path);
+void TfrmTreskelEditor::RestoreContext(const std::string& context) {
+    // The context is what stands before a "//": an absolute path, or nothing.
+    FTreskel->ExpandPath(context + "//");
 }
 
 bool TfrmTreskelEditor::FieldTakesKey(QObject* field, const QKeyEvent& key) {
@@ -550,8 +569,13 @@ void TfrmTreskelEditor::ShowStatus() {
 }
 
 void TfrmTreskelEditor::ShowError(const QString& error) {
-    // One line, for a while.
-    statusBar()->showMessage(error.simplified(), 15000);
+    lblMessage->setText(error.simplified());
+    lblMessage->setToolTip(error);
+}
+
+void TfrmTreskelEditor::ClearMessage() {
+    lblMessage->clear();
+    lblMessage->setToolTip({});
 }
 
 void TfrmTreskelEditor::FillRecentFilesMenu() {

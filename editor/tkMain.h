@@ -42,6 +42,7 @@ class QUndoStack;
 
 namespace treskel::editor {
 
+struct XmlRefusal;
 class TFindDialog;
 class TXmlHighlighter;
 class TXmlTreeModel;
@@ -117,7 +118,7 @@ private:
     bool MayDiscardChanges();
     // Empties the node in the path field and fills it from XML text, as Paste does; text that
     // does not parse is refused first, with the refusal and the parser's reason.
-    void ApplyXml(const QString& name, const std::string& text, const std::string& refusal);
+    void ApplyXml(const QString& command, const std::string& text, const XmlRefusal& refusal);
 
     // The status bar: the selected node's kind, the current context and the file's encoding
     // and line ends.
@@ -127,30 +128,56 @@ private:
     static QString DraggedFile(const QMimeData* data);
 
     // Runs a handler's work under the default error handler; an error is also told in the
-    // status bar.
-    template <class Work> void Handle(Work&& work) {
-        if (const auto error = gui::RunHandler(FDialogs, this, std::forward<Work>(work)))
+    // status bar. Answers whether the work ran through.
+    template <class Work> bool Handle(Work&& work) {
+        const auto error = gui::RunHandler(FDialogs, this, std::forward<Work>(work));
+        if (error)
             ShowError(*error);
+        return !error;
     }
+    // Tells a refusal or a notice in the status bar, on one line. It stays there, also while
+    // menus show their tips over it, until the next command starts (ClearMessage).
     void ShowError(const QString& error);
+    void ClearMessage();
     // Runs an edit of the document with the library's errors raised, so that a refused edit
     // shows its reason, then rebuilds the tree even when the edit failed half-way: tree items
     // refer to nodes without holding them, so none may outlive a change. Every change of the
-    // document goes through here, and one that changed something becomes an undo step named
-    // name ("Set /Family/Father"); the window counts as modified while the undo stack is away
-    // from where the document was loaded or saved.
-    void Edit(const QString& name, const std::function<void()>& work);
+    // document goes through here. The path field's text is expanded once, before the work, and
+    // work gets that absolute path: a "//" in the text moves the context once, and the path names
+    // the same node for the edit, the undo step ("Set /Family/Father") and the context. An edit
+    // that changed something becomes that undo step; one refused before it changed anything
+    // leaves the context where it was. The window counts as modified while the undo stack is
+    // away from where the document was loaded or saved.
+    void Edit(const QString& command, const std::function<void(const std::string& path)>& work);
+    // Edit, for a path already expanded from the path field's text while the context was
+    // contextBefore.
+    void EditExpanded(const QString& command, const std::string& path,
+                      const std::string& contextBefore,
+                      const std::function<void(const std::string& path)>& work);
     void PushEditStep(const QString& name, const QString& pathBefore,
-                      std::unique_ptr<XmlEditStep> step);
-    // Undoes or redoes a step of the undo stack, then shows the item of path.
-    void ReplayEditStep(XmlEditStep& step, bool redo, const QString& path);
-    // An undo step's name: the command, then the absolute path in the path field.
-    QString EditName(const QString& command) const;
+                      const std::string& contextBefore, std::unique_ptr<XmlEditStep> step);
+    // Undoes or redoes a step of the undo stack, then puts the context back as it was on that
+    // side of the step and shows the item of path.
+    void ReplayEditStep(XmlEditStep& step, bool redo, const QString& path,
+                        const std::string& context);
+    // Moves the context to context ("" for none).
+    void RestoreContext(const std::string& context);
     // Whether a text field would take an undo or redo key for its own typing: only while it
     // has typing to take back, so that after a command ran the keys undo the document.
     static bool FieldTakesKey(QObject* field, const QKeyEvent& key);
 
     std::string PathText() const;
+    // The kind of the node an expanded path finds (XmlNode::Kind), or -1 when it finds none.
+    int KindAt(const std::string& path);
+
+    // What the source pane was last given: its text as the pane holds it, the path field it was
+    // shown for, and whether it is only the beginning of the node's XML.
+    struct SourcePane {
+        QString text;
+        QString path;
+        bool cut = false;
+    };
+    SourcePane FSourcePane;
 
     gui::Dialogs& FDialogs;
     std::unique_ptr<TTreskel> FTreskel;
@@ -201,6 +228,7 @@ private:
     QAction* actFindPrevious = nullptr;
     QAction* actRefresh = nullptr;
 
+    QLabel* lblMessage = nullptr;
     QLabel* lblNodeKind = nullptr;
     QLabel* lblContext = nullptr;
     QLabel* lblEncoding = nullptr;

@@ -77,7 +77,9 @@ void TfrmTreskelEditor::tvXMLTreeClick() {
     edXPath->setText(QString::fromStdString(FTreskel->GetNodePath(FTreeModel->Node(item))));
     const std::string path = PathText();
     edNodeText->setText(QString::fromStdString(FTreskel->GetValue(path).ToString()));
-    edXMLSource->setPlainText(SourcePaneText(FTreskel->GetNodeXML(path)));
+    const std::string xml = FTreskel->GetNodeXML(path);
+    edXMLSource->setPlainText(SourcePaneText(xml));
+    FSourcePane = {edXMLSource->toPlainText(), edXPath->text(), xml.size() > kSourcePaneLimit};
 }
 
 void TfrmTreskelEditor::tvXMLTreeContextPopup(QPoint mousePos) {

@@ -3,6 +3,8 @@
 
 #include "EditorTestSupport.h"
 
+#include <QStatusTipEvent>
+
 #include <QStatusBar>
 
 using treskel::test::EditorHarness;
@@ -219,16 +221,23 @@ private slots:
     void pasteOfTextThatIsNotXmlChangesNothing_data() {
         QTest::addColumn<QString>("clipboard");
         QTest::addColumn<QString>("reason");
+        // Text that does not parse is refused with the parser's reason and its place.
         QTest::newRow("plain text") << "Orvald"
-                                    << "line 1, column 1";
+                                    << "The clipboard was not pasted. Cannot parse XML text: "
+                                       "text outside the root element at line 1, column 1";
         QTest::newRow("empty") << ""
-                               << "";
+                               << "The clipboard was not pasted. Cannot parse XML text: no root "
+                                  "element";
         QTest::newRow("broken XML") << "<a>\n<b></a>"
-                                    << "line 2";
+                                    << "The clipboard was not pasted. Cannot parse XML text: "
+                                       "start and end tags mismatch: \"b\" is closed by \"a\" "
+                                       "at line 2, column 6";
         QTest::newRow("copied attribute") << "Name=\"Mouse\""
-                                          << "line 1";
+                                          << "The clipboard was not pasted. Cannot parse XML "
+                                             "text: text outside the root element at line 1";
         QTest::newRow("comment alone") << "<!-- note -->"
-                                       << "";
+                                       << "The clipboard was not pasted. Cannot parse XML text: "
+                                          "no root element";
     }
     void pasteOfTextThatIsNotXmlChangesNothing() {
         QFETCH(QString, clipboard);
@@ -239,8 +248,7 @@ private slots:
 
         QCOMPARE(editor->dialogs.errors.size(), 1);
         const QString error = editor->dialogs.errors.first();
-        QVERIFY2(error.startsWith("The clipboard holds no XML"), qPrintable(error));
-        QVERIFY2(error.contains(reason), qPrintable(error));
+        QVERIFY2(error.startsWith(reason), qPrintable(error));
         QCOMPARE(editor->DocumentXml(), before);
         QVERIFY(!editor->window->isWindowModified());
     }
@@ -300,6 +308,12 @@ private slots:
             << "x"
             << "Cannot set the value of element \"My\": it holds element children"
             << "/Family/My";
+        QTest::newRow("value: the document node") << "value"
+                                                  << "/"
+                                                  << "x"
+                                                  << "\"/\" is the document itself, which holds "
+                                                     "no value: the value was not set."
+                                                  << "/";
         QTest::newRow("value: invalid index") << "value"
                                               << "/Family/My/Child[abc]/@Age"
                                               << "x" << invalidIndex << "/";
@@ -345,7 +359,7 @@ private slots:
         QVERIFY2(error.contains(reason), qPrintable(error));
         QVERIFY2(!error.contains('\r'), qPrintable(error));
         // The status bar says it too, on one line.
-        QCOMPARE(editor->window->statusBar()->currentMessage(), error.simplified());
+        QCOMPARE(editor->StatusMessage(), error.simplified());
         QTEST(editor->XPath()->text(), "shownPath");
         QCOMPARE(editor->DocumentXml(), before);
         QVERIFY(!editor->window->isWindowModified());
@@ -384,25 +398,43 @@ private slots:
         QCOMPARE(editor->dialogs.errors, QStringList{});
     }
 
+    void aRefusalStaysUntilTheNextCommand() {
+        editor->Command({"Family", "My", "@Name = 'Mouse'"}, "mniEraseNode");
+        const QString told = editor->StatusMessage();
+        QVERIFY(told.startsWith("Erase Node removes elements"));
+        // A menu's tip over the status bar, a click in the tree: the refusal is still there.
+        QStatusTipEvent tip{QString()};
+        QApplication::sendEvent(editor->window.get(), &tip);
+        editor->Click({"Family", "Father = 'Orvald'"});
+        QCOMPARE(editor->StatusMessage(), told);
+        // The next command starts afresh.
+        editor->Enter(editor->NodeText(), QStringLiteral("Orvo"));
+        QCOMPARE(editor->StatusMessage(), QString());
+    }
+
     void eraseNode_data() {
         QTest::addColumn<QStringList>("item");
         QTest::addColumn<QStringList>("selected");
         QTest::addColumn<QString>("shownPath");
         QTest::addColumn<QStringList>("itemsOfSelected");
         QTest::addColumn<bool>("changed"); // the window is marked modified only then
+        QTest::addColumn<QString>("told"); // in the status bar, when nothing was erased
         QTest::newRow("namesake") << QStringList{"Family", "My", "Child[1] = 'Mickey Mouse'"}
                                   << QStringList{"Family", "My"} << "/Family/My"
                                   << QStringList{"@Name = 'Mouse'", "@Age = '25'", "Wife = 'Cat'",
                                                  "Child = 'Mouse II'", "Child[1] = 'Donald Duck'"}
-                                  << true;
+                                  << true << "";
         QTest::newRow("attribute stays")
             << QStringList{"Family", "Uncle", "@Sex = 'Male'"} << QStringList{"Family", "Uncle"}
             << "/Family/Uncle" << QStringList{"@Age = '35'", "@Sex = 'Male'", "Wife = 'Brisa'"}
-            << false;
+            << false
+            << "Erase Node removes elements and the other nodes of the tree, not attributes: "
+               "\"/Family/Uncle/@Sex\" was kept. Node Set Empty empties its value.";
         QTest::newRow("document node stays")
-            << QStringList{} << QStringList{} << "/" << QStringList{"xml", "Family"} << false;
+            << QStringList{} << QStringList{} << "/" << QStringList{"xml", "Family"} << false
+            << "The document node cannot be erased. Node Set Empty removes everything in it.";
         QTest::newRow("document element")
-            << QStringList{"Family"} << QStringList{} << "/" << QStringList{"xml"} << true;
+            << QStringList{"Family"} << QStringList{} << "/" << QStringList{"xml"} << true << "";
     }
     void eraseNode() {
         QFETCH(QStringList, item);
@@ -414,6 +446,7 @@ private slots:
         QTEST(EditorHarness::Captions(editor->Selected()), "itemsOfSelected");
         QVERIFY(editor->Selected()->isExpanded());
         QCOMPARE(editor->dialogs.errors, QStringList{});
+        QTEST(editor->StatusMessage(), "told");
     }
 
     void menuActsOnTheItemItWasOpenedOn() {

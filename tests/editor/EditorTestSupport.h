@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -115,6 +116,10 @@ public:
         return window->findChild<editor::TFindDialog*>("dlgFind");
     }
     QAction* MenuItem(const char* name) const { return window->findChild<QAction*>(name); }
+    // The refusal or notice the status bar shows, on one line.
+    QString StatusMessage() const { return window->findChild<QLabel*>("lblMessage")->text(); }
+    // The context as the status bar tells it: "no context" or "context: /Family/My".
+    QString Context() const { return window->findChild<QLabel*>("lblContext")->text(); }
 
     // The tree's only top-level item, "/", or none before the first refresh.
     TreeItem Top() const { return {Tree(), Tree()->model()->index(0, 0)}; }

@@ -160,15 +160,53 @@ private slots:
         QCOMPARE(editor->SelectedCaptions(), (QStringList{"r", "p:a = 'y'"}));
     }
 
+    void anUnchangedPaneAppliesNothing() {
+        editor->Click({"Family", "My"});
+        const QString before = editor->DocumentXml();
+        editor->Source()->setFocus();
+        QTest::keyClick(editor->Source(), Qt::Key_Return, Qt::ControlModifier);
+        // Typed and typed back is unchanged too.
+        QTest::keyClicks(editor->Source(), QStringLiteral("x"));
+        QTest::keyClick(editor->Source(), Qt::Key_Backspace);
+        QTest::keyClick(editor->Source(), Qt::Key_Return, Qt::ControlModifier);
+
+        QCOMPARE(editor->DocumentXml(), before);
+        QVERIFY(!editor->window->isWindowModified());
+        QVERIFY(!editor->MenuItem("actUndo")->isEnabled());
+        QCOMPARE(editor->StatusMessage(),
+                 QStringLiteral("The source pane is unchanged: there is nothing to apply."));
+        QCOMPARE(editor->dialogs.errors, QStringList{});
+    }
+
+    void aPaneThatShowsPartOfTheNodeIsNotApplied() {
+        // Over a megabyte of text: the pane shows its beginning only.
+        editor->LoadText("<r><big>" + QByteArray(1'100'000, 'a') + "</big></r>");
+        editor->Click({"r", "big"});
+        const QString before = editor->DocumentXml();
+        editor->Source()->setFocus();
+        editor->Source()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(editor->Source(), QStringLiteral("x"));
+        QTest::keyClick(editor->Source(), Qt::Key_Return, Qt::ControlModifier);
+
+        QCOMPARE(editor->DocumentXml(), before);
+        QVERIFY(!editor->window->isWindowModified());
+        QVERIFY2(editor->StatusMessage().startsWith("The source pane shows only the beginning"),
+                 qPrintable(editor->StatusMessage()));
+    }
+
     void sourceThatDoesNotParseIsRefused_data() {
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("reason");
+        // The parser's reason, with the line and column in the pane.
         QTest::newRow("broken") << "<My>\n<Wife></My>"
-                                << "line 2";
-        QTest::newRow("no element") << "just words"
-                                    << "line 1";
+                                << "was not applied. Cannot parse XML text: start and end tags "
+                                   "mismatch: \"Wife\" is closed by \"My\" at line 2, column 9";
+        QTest::newRow("no element")
+            << "just words"
+            << "was not applied. Cannot parse XML text: text outside the root "
+               "element at line 1, column 1";
         QTest::newRow("empty") << ""
-                               << "";
+                               << "was not applied. Cannot parse XML text: no root element";
     }
     void sourceThatDoesNotParseIsRefused() {
         QFETCH(QString, source);
@@ -181,9 +219,7 @@ private slots:
 
         QCOMPARE(editor->dialogs.errors.size(), 1);
         const QString error = editor->dialogs.errors.first();
-        QVERIFY2(error.startsWith("The source pane holds no XML: nothing was applied."),
-                 qPrintable(error));
-        QVERIFY2(error.contains(reason), qPrintable(error));
+        QVERIFY2(error.startsWith("The source pane " + reason), qPrintable(error));
         QCOMPARE(editor->DocumentXml(), before);
         QVERIFY(!editor->window->isWindowModified());
     }

@@ -24,7 +24,17 @@ struct Command {
     const char* what;
     std::function<void(EditorHarness&)> run; // leaves the focus where the user worked
     const char* undoText;
+    // For a command typed with a relative path that holds "//": the context it leaves, and text
+    // the document then holds where the path pointed. The context was /Family before it.
+    const char* contextAfter = nullptr;
+    const char* made = nullptr;
 };
+
+// Moves the context to /Family, then types a path relative to it without pressing Enter.
+void TypeRelativePath(EditorHarness& editor, const QString& path) {
+    editor.Enter(editor.XPath(), QStringLiteral("/Family//"));
+    editor.XPath()->setText(path);
+}
 
 const Command kCommands[] = {
     {"a value, Enter in the value field",
@@ -67,6 +77,48 @@ const Command kCommands[] = {
          QTest::keyClick(editor.Source(), Qt::Key_Return, Qt::ControlModifier);
      },
      "Undo Apply Source to /Family/My"},
+    // Each command expands a relative path once: the step, its name and the context agree.
+    {"a value at a relative path, Enter in the value field",
+     [](EditorHarness& editor) {
+         TypeRelativePath(editor, QStringLiteral("My//Child[1]"));
+         editor.Enter(editor.NodeText(), QStringLiteral("Dee"));
+     },
+     "Undo Set /Family/My/Child[1]", "context: /Family/My", "<Child>Dee</Child>"},
+    {"a new element at a relative path, Enter in the path field",
+     [](EditorHarness& editor) {
+         TypeRelativePath(editor, QStringLiteral("My//Son"));
+         editor.NodeText()->setText(QStringLiteral("x"));
+         editor.Enter(editor.XPath(), editor.XPath()->text());
+     },
+     "Undo Set /Family/My/Son", "context: /Family/My", "<Son>x</Son>"},
+    {"paste at a relative path",
+     [](EditorHarness& editor) {
+         EditorHarness::SetClipboard(QStringLiteral("<Child>Pasted</Child>"));
+         TypeRelativePath(editor, QStringLiteral("My//Child[1]"));
+         editor.MenuItem("mniPaste")->trigger();
+     },
+     "Undo Paste into /Family/My/Child[1]", "context: /Family/My", "<Child>Pasted</Child>"},
+    {"empty at a relative path",
+     [](EditorHarness& editor) {
+         TypeRelativePath(editor, QStringLiteral("My//Child[1]"));
+         editor.MenuItem("mniNodeSetEmpty")->trigger();
+     },
+     "Undo Empty /Family/My/Child[1]", "context: /Family/My",
+     "<Child>Bo</Child>\n        <Child></Child>"},
+    {"erase at a relative path",
+     [](EditorHarness& editor) {
+         TypeRelativePath(editor, QStringLiteral("My//Child[1]"));
+         editor.MenuItem("mniEraseNode")->trigger();
+     },
+     "Undo Erase /Family/My/Child[1]", "context: /Family/My", "<Child>Bo</Child>\n    </My>"},
+    {"apply the source pane at a relative path",
+     [](EditorHarness& editor) {
+         TypeRelativePath(editor, QStringLiteral("My//Child"));
+         editor.Source()->setFocus();
+         editor.Source()->setPlainText(QStringLiteral("<Child>Applied</Child>"));
+         QTest::keyClick(editor.Source(), Qt::Key_Return, Qt::ControlModifier);
+     },
+     "Undo Apply Source to /Family/My/Child", "context: /Family/My", "<Child>Applied</Child>"},
 };
 
 void PressInFocus(Qt::Key key, Qt::KeyboardModifiers modifiers) {
@@ -113,17 +165,27 @@ private slots:
         QVERIFY(Modified());
         QCOMPARE(Undo()->text(), QString::fromLatin1(command.undoText));
         QVERIFY(editor->dialogs.errors.isEmpty());
-        // Ctrl+Z where the command was given takes the whole command back at once.
+        if (command.contextAfter) {
+            QCOMPARE(editor->Context(), QString::fromLatin1(command.contextAfter));
+            QVERIFY2(editor->DocumentXml().contains(QString::fromLatin1(command.made)),
+                     qPrintable(editor->DocumentXml()));
+        }
+        const QString contextAfter = editor->Context();
+        // Ctrl+Z where the command was given takes the whole command back at once, with the
+        // context it moved.
         PressInFocus(Qt::Key_Z, Qt::ControlModifier);
         QVERIFY(!Modified());
         QVERIFY(!Undo()->isEnabled());
         QCOMPARE(editor->DocumentXml(), before);
+        if (command.contextAfter)
+            QCOMPARE(editor->Context(), QStringLiteral("context: /Family"));
 
         // Both redo keys make it again; undo once more, and a save writes the file unchanged.
         PressInFocus(Qt::Key_Y, Qt::ControlModifier);
         QVERIFY(Modified());
         const QString after = editor->DocumentXml();
         QVERIFY(after != before);
+        QCOMPARE(editor->Context(), contextAfter);
         PressInFocus(Qt::Key_Z, Qt::ControlModifier);
         PressInFocus(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(editor->DocumentXml(), after);
