@@ -69,8 +69,11 @@ void TTreskel::LoadFromFileAtomically(const std::string& fileName, const LoadPro
     } catch (const FileReadError&) {
         // Asked only once the file could not be read, so that a load asks nothing more of the
         // system than the reading needs.
-        if (!FileExists(fileName))
+        struct stat info {};
+        if (::stat(fileName.c_str(), &info) != 0)
             throw Exception("File \"" + fileName + "\" not exists.");
+        if (S_ISDIR(info.st_mode))
+            throw Exception("\"" + fileName + "\" is a directory, not a file.");
         throw;
     }
     ResetState();

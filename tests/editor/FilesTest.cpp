@@ -130,6 +130,8 @@ private slots:
         for (bool large : {false, true}) {
             const char* how = large ? ", large" : "";
             QTest::addRow("missing file%s", how) << "missing.xml" << QByteArray() << "" << large;
+            // The folder the test works in, typed or dropped as if it were a file.
+            QTest::addRow("a directory%s", how) << "." << QByteArray() << "directory" << large;
             QTest::addRow("not XML%s", how)
                 << "notes.xml" << QByteArray("just some notes") << "line 1" << large;
             QTest::addRow("broken XML%s", how)

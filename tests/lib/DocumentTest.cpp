@@ -76,19 +76,27 @@ TEST(Document, LoadingAMissingFileLeavesTheEmptyDocument) {
     }
 }
 
-// A name that leads to no file: missing, a directory, or a path through a file.
-TEST(Document, LoadingANameThatIsNoFileSaysItDoesNotExist) {
+// A name that leads to no file says so: missing or a path through a file does not exist; a
+// directory is told as one.
+TEST(Document, LoadingANameThatIsNoFileSaysWhy) {
     test::TempDir dir;
     test::WriteFile(dir.File("file.xml"), "<a/>");
-    for (const std::string& name :
-         {dir.File("missing.xml"), dir.Path().string(), dir.File("file.xml") + "/inside.xml"}) {
+    const std::string folder = dir.Path().string();
+    const std::pair<std::string, std::string> cases[] = {
+        {dir.File("missing.xml"), "File \"" + dir.File("missing.xml") + "\" not exists."},
+        {dir.File("file.xml") + "/inside.xml",
+         "File \"" + dir.File("file.xml") + "/inside.xml\" not exists."},
+        {folder, "\"" + folder + "\" is a directory, not a file."},
+        {folder + "/", "\"" + folder + "/\" is a directory, not a file."},
+    };
+    for (const auto& [name, message] : cases) {
         SCOPED_TRACE(name);
         TTreskel treskel;
         try {
             treskel.LoadFromFileAtomically(name);
             ADD_FAILURE() << "loaded";
         } catch (const Exception& error) {
-            EXPECT_EQ(std::string(error.what()), "File \"" + name + "\" not exists.");
+            EXPECT_EQ(std::string(error.what()), message);
         }
     }
 }
