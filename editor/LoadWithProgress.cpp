@@ -48,7 +48,8 @@ bool LoadWithProgress(QWidget* parent, const QString& fileName, XmlDocument& doc
         }
     }));
 
-    TLoadProgressDialog dialog(QStringLiteral("Loading %1…").arg(QFileInfo(fileName).fileName()),
+    const QString shownName = QFileInfo(fileName).fileName();
+    TLoadProgressDialog dialog(QStringLiteral("Loading %1…").arg(shownName),
                                QStringLiteral("Cancel"), 0, kSteps, parent);
     dialog.setObjectName(QStringLiteral("dlgLoadProgress"));
     dialog.setWindowTitle(QStringLiteral("Load XML"));
@@ -66,8 +67,17 @@ bool LoadWithProgress(QWidget* parent, const QString& fileName, XmlDocument& doc
     QEventLoop loop;
     QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
     QTimer progress;
-    QObject::connect(&progress, &QTimer::timeout, &dialog,
-                     [&] { dialog.setValue(done.load(std::memory_order_relaxed)); });
+    QObject::connect(&progress, &QTimer::timeout, &dialog, [&] {
+        const int value = done.load(std::memory_order_relaxed);
+        if (value < kSteps || cancelled) {
+            dialog.setValue(value);
+        } else if (dialog.maximum() != 0) {
+            // Read and checked: finishing the tree reports no fractions, so the bar turns busy
+            // and the label tells the phase instead of resting at the end.
+            dialog.setRange(0, 0);
+            dialog.setLabelText(QStringLiteral("Building the tree of %1…").arg(shownName));
+        }
+    });
     progress.start(50);
     thread->start();
     {

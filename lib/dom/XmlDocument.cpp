@@ -130,8 +130,10 @@ void XmlDocument::LoadFromFile(const std::string& fileName, const LoadProgress& 
     ScanProgress scanned;
     if (progress)
         scanned = [&](std::size_t done, std::size_t total) {
-            return progress(kRead + (1 - kRead) * static_cast<double>(done) /
-                                        static_cast<double>(std::max<std::size_t>(total, 1)));
+            // The end of the checks is told as 1 exactly, whatever the rounding on the way.
+            return progress(done >= total ? 1.0
+                                          : kRead + (1 - kRead) * static_cast<double>(done) /
+                                                        static_cast<double>(total));
         };
     impl_->Load(std::move(source), origin, scanned);
     impl_->fileEncoding = std::move(found);

@@ -233,6 +233,9 @@ void Scanner::Document() {
     }
     if (!seenRoot)
         Fail(at_, "no root element");
+    // The whole text is read: whoever waits hears that the checks are through.
+    if (progress_ && !(*progress_)(text_.size(), text_.size()))
+        throw ScanCancelled{};
     record_->anyReferences = references_;
     record_->attributeWhiteSpace = attributeWhiteSpace_;
 }

@@ -115,8 +115,8 @@ struct MarkupScan {
     std::size_t documentTypeEnd = 0;
 };
 
-// Hears now and then how many bytes of how many a scan has read; answering false stops it, and
-// the scan then throws ScanCancelled.
+// Hears now and then how many bytes of how many a scan has read, and all of them once the
+// markup is found sound; answering false stops it, and the scan then throws ScanCancelled.
 using ScanProgress = std::function<bool(std::size_t done, std::size_t total)>;
 struct ScanCancelled {};
 

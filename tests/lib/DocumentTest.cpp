@@ -187,7 +187,15 @@ TEST(Document, ALoadReportsHowFarItHasComeAndCanBeCancelled) {
     ASSERT_GE(reported.size(), 3u);
     EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
     EXPECT_GE(reported.front(), 0.0);
-    EXPECT_LE(reported.back(), 1.0);
+    // The end of the checks is told as 1, also for a small file, checked on one thread.
+    EXPECT_EQ(reported.back(), 1.0);
+    std::vector<double> small;
+    XmlDocument().LoadFromFile(test::FamilyFile(), [&](double done) {
+        small.push_back(done);
+        return true;
+    });
+    ASSERT_FALSE(small.empty());
+    EXPECT_EQ(small.back(), 1.0);
 
     // Another thread's load becomes the document; the context and node lists start anew.
     TTreskel treskel;

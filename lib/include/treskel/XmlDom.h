@@ -205,8 +205,10 @@ private:
 };
 
 // How far a load of a file has come, as a fraction from 0 to 1, reported now and then while it
-// reads and checks the file (from the thread that loads, or from one it started); answering
-// false stops the load, which then throws LoadCancelled and changes nothing.
+// reads and checks the file (from the thread that loads, or from one it started). 1 comes once
+// the file is read and its text found sound; what is left then is to finish the tree, which
+// reports nothing more. Answering false stops the load, which then throws LoadCancelled and
+// changes nothing.
 using LoadProgress = std::function<bool(double done)>;
 
 class LoadCancelled : public Exception {
