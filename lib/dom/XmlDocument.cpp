@@ -208,6 +208,22 @@ std::string XmlDocument::LineEnds() const {
     return layout.lineEnd == "\r\n" ? "CRLF" : "LF";
 }
 
+std::optional<XmlDocument::SourcePlace> XmlDocument::PlaceInSource(const XmlNode& node) const {
+    const XmlSource& source = impl_->source;
+    if (!node || node.document_ != this || !source.HasText() || node.Kind() == kDocumentNode)
+        return std::nullopt;
+    const pugi::xml_node tree(node.node_);
+    const std::optional<std::size_t> start =
+        node.attribute_ ? source.NameStart(tree, pugi::xml_attribute(node.attribute_))
+                        : source.Start(tree);
+    if (!start)
+        return std::nullopt;
+    const xmlchars::TextPosition at = source.PositionOf(*start);
+    const std::string_view indentation = source.IndentationAt(*start);
+    const bool alone = indentation.size() + 1 == at.column;
+    return SourcePlace{at.line, at.column, alone ? std::string(indentation) : std::string()};
+}
+
 std::uint64_t XmlDocument::ChangeCount() const {
     return impl_->changes;
 }

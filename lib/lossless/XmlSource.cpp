@@ -256,6 +256,17 @@ std::string_view XmlSource::IndentationAt(std::size_t start) const {
     return text.substr(lineStart, end - lineStart);
 }
 
+xmlchars::TextPosition XmlSource::PositionOf(std::size_t offset) const {
+    const std::string_view text = Text().substr(0, offset);
+    if (offset < lastOffset_ || lastOffset_ > text.size()) {
+        lastOffset_ = 0;
+        lastPosition_ = {};
+    }
+    lastPosition_ = xmlchars::PositionAfter(text.substr(lastOffset_), lastPosition_);
+    lastOffset_ = text.size();
+    return lastPosition_;
+}
+
 const SourceLayout& XmlSource::Layout() const {
     if (layout_)
         return *layout_;

@@ -5,6 +5,7 @@
 
 #include "io/AtomicFile.h"
 #include "parse/XmlParse.h"
+#include "text/XmlChars.h"
 
 #include <pugixml.hpp>
 
@@ -120,6 +121,9 @@ public:
     const SourceLayout& Layout() const;
     // The indentation of the line where an original node starts.
     std::string_view IndentationAt(std::size_t start) const;
+    // The line and column of an offset into the text. Counted on from the place asked for last,
+    // so that asking for places near each other in a large text costs only the way between them.
+    xmlchars::TextPosition PositionOf(std::size_t offset) const;
 
 private:
     using Counts = std::unordered_map<const void*, int>;
@@ -148,6 +152,8 @@ private:
     // (white space put back by the parse, values changed by edits).
     std::unordered_map<const void*, std::size_t> origins_;
     mutable std::optional<SourceLayout> layout_;
+    mutable std::size_t lastOffset_ = 0;
+    mutable xmlchars::TextPosition lastPosition_;
 };
 
 } // namespace treskel

@@ -1,5 +1,7 @@
 #include "text/XmlChars.h"
 
+#include <algorithm>
+
 #include <treskel/XmlDom.h>
 
 #include <array>
@@ -103,18 +105,24 @@ std::string LineBreaksAsParsed(std::string_view text) {
     return read;
 }
 
-std::string PositionAfter(std::string_view prefix) {
-    std::size_t line = 1;
-    std::size_t column = 1;
-    for (char c : prefix) {
-        if (c == '\n') {
-            ++line;
-            column = 1;
-        } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
-            ++column; // count characters, not the continuation bytes of UTF-8
-        }
+TextPosition PositionAfter(std::string_view text, TextPosition from) {
+    // Whole lines are only counted, which goes fast over a large text; the last one is read.
+    const std::size_t lastBreak = text.rfind('\n');
+    if (lastBreak != std::string_view::npos) {
+        from.line += static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+        from.column = 1;
+        text.remove_prefix(lastBreak + 1);
     }
-    return " at line " + std::to_string(line) + ", column " + std::to_string(column);
+    for (char c : text) {
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+            ++from.column; // count characters, not the continuation bytes of UTF-8
+    }
+    return from;
+}
+
+std::string PositionAfter(std::string_view prefix) {
+    const TextPosition at = PositionAfter(prefix, TextPosition{});
+    return " at line " + std::to_string(at.line) + ", column " + std::to_string(at.column);
 }
 
 std::string CodePoint(char32_t c) {

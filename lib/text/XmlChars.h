@@ -98,8 +98,16 @@ std::string LineBreaksAsParsed(std::string_view text);
 // "0xFF".
 std::string HexByte(unsigned char byte);
 
-// " at line L, column C" for the place right after prefix, a UTF-8 text: lines and columns
-// count from 1, columns in characters.
+// A place in UTF-8 text: lines and columns count from 1, columns in characters, and a line
+// feed ends a line.
+struct TextPosition {
+    std::size_t line = 1;
+    std::size_t column = 1;
+};
+// The place right after text, which was read from the place from.
+TextPosition PositionAfter(std::string_view text, TextPosition from);
+
+// " at line L, column C" for the place right after prefix, a UTF-8 text.
 std::string PositionAfter(std::string_view prefix);
 
 // "U+4E2D".

@@ -304,6 +304,56 @@ TEST(Lossless, NodeXmlIsWhatASaveWrites) {
     EXPECT_NE(saved.find(treskel.GetNodeXML("/r/a/c")), std::string::npos) << saved;
 }
 
+// Where nodes were read: lines end at LF (CR LF counts once), columns count characters.
+TEST(Lossless, NodesTellWhereTheyStandInTheFile) {
+    TTreskel treskel;
+    treskel.LoadFromXML("<?xml version=\"1.0\"?>\r\n"
+                        "<!-- über -->\r\n"
+                        "<r>\r\n"
+                        "\t<a x=\"1\"\r\n"
+                        "\t   yé=\"2\">text</a>\r\n"
+                        "  <ü/><b/><?pi data?>\r\n"
+                        "</r>");
+    struct Case {
+        const char* path;
+        std::size_t line;
+        std::size_t column;
+        const char* indentation;
+    };
+    // Asked out of order, as a user jumps about: each place is counted right.
+    const Case cases[] = {
+        {"/r/b", 6, 7, ""},          {"/r", 3, 1, ""},     {"/r/a/@x", 4, 5, ""},
+        {"/r/a/@yé", 5, 5, "\t   "}, {"/r/a", 4, 2, "\t"}, {"/r/ü", 6, 3, "  "},
+        {"/xml", 1, 1, ""},          {"/r/pi", 6, 11, ""},
+    };
+    XmlDocument& document = treskel.Document();
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.path);
+        const auto place = document.PlaceInSource(treskel.FindNode(row.path));
+        ASSERT_TRUE(place);
+        EXPECT_EQ(place->line, row.line);
+        EXPECT_EQ(place->column, row.column);
+        EXPECT_EQ(place->indentation, row.indentation);
+    }
+    const auto comment = document.PlaceInSource(document.DocumentNode().ChildAt(1));
+    ASSERT_TRUE(comment);
+    EXPECT_EQ(comment->line, 2u);
+    const auto text = document.PlaceInSource(treskel.FindNode("/r/a").FirstChild());
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->column, 12u);
+
+    // What the file does not hold has no place; what it holds keeps its own after edits.
+    treskel.SetValue("/r/new", Variant("n"));
+    treskel.SetValue("/r/a/@z", Variant("3"));
+    treskel.SetValue("/r/a", Variant("changed"));
+    EXPECT_FALSE(document.PlaceInSource(treskel.FindNode("/r/new")));
+    EXPECT_FALSE(document.PlaceInSource(treskel.FindNode("/r/a/@z")));
+    EXPECT_FALSE(document.PlaceInSource(document.DocumentNode()));
+    EXPECT_FALSE(document.PlaceInSource(XmlNode()));
+    EXPECT_EQ(document.PlaceInSource(treskel.FindNode("/r/b"))->column, 7u);
+    EXPECT_FALSE(XmlDocument().PlaceInSource(XmlDocument().DocumentNode()));
+}
+
 TEST(Lossless, DocumentsBuiltFromNothingAreIndentedWithTabs) {
     TTreskel treskel;
     treskel.SetValue("/Family//Father", "Orvald");

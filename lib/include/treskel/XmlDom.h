@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -299,6 +300,19 @@ public:
     // The line ends of the text the document was read from: "LF", "CRLF", or "none" when it
     // has no line break. A document built from nothing has "LF", as a save writes it.
     std::string LineEnds() const;
+    // Where a node stands in the text the document was loaded from: the line and column (from
+    // 1; columns count characters, a line feed ends a line) of the "<" that starts an element,
+    // comment, instruction or the declaration, of the first character of a text or of an
+    // attribute's name, and the white space before it on its line when nothing else stands
+    // there (its indentation; else empty). nullopt for the document node, for a node that is not
+    // in the text (an edit added it, an entity brought it, the document was built from nothing),
+    // and for none. The place is where the node was read, also after edits around it.
+    struct SourcePlace {
+        std::size_t line = 0;
+        std::size_t column = 0;
+        std::string indentation;
+    };
+    std::optional<SourcePlace> PlaceInSource(const XmlNode& node) const;
     // How many references to entities the document does not declare it was read with. A
     // document whose document type names an external subset, or refers to parameter entities,
     // may use entities declared there, which are never read: unless it is standalone="yes",
