@@ -1,6 +1,7 @@
 // The editor window with large files, as a user sees it: opening a file with its tree shown
 // (the file loaded, the tree's first items made, the source pane set and the window painted),
-// beside the library's own load of the same file; and expanding a wide node.
+// beside the library's own load of the same file; expanding a wide node and going to its last
+// row.
 
 #include "Dialogs.h"
 #include "LargeDocument.h"
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -83,32 +85,35 @@ void OpenAndShow(benchmark::State& state, Fixture& fixture) {
     state.counters["bytes"] = static_cast<double>(QFileInfo(fixture.file).size());
 }
 
-// Expands the document element of a freshly refreshed tree; with fetchAll, then makes every
-// item under it, as scrolling to its end would.
+// Expands the document element of a freshly refreshed tree; with goToEnd, then presses End in
+// the tree, which selects the element's last row and scrolls to it.
 void ExpandDocumentElement(benchmark::State& state,
                            const std::function<void(const std::string&)>& write,
-                           bool fetchAll = false) {
+                           bool goToEnd = false) {
     Fixture fixture(write);
     fixture.window.LoadFile(fixture.file);
     // Refreshes select the declaration's item, which leaves the document element collapsed
     // and keeps the source pane small.
     fixture.window.findChild<QLineEdit*>(QStringLiteral("edXPath"))
         ->setText(QStringLiteral("/xml"));
-    QAbstractItemModel* model = fixture.Tree()->model();
+    QTreeView* tree = fixture.Tree();
     for (auto _ : state) {
         state.PauseTiming();
         fixture.window.RefreshTree();
         QApplication::processEvents();
         state.ResumeTiming();
         const QModelIndex element = fixture.DocumentElement();
-        fixture.Tree()->expand(element);
-        while (fetchAll && model->canFetchMore(element))
-            model->fetchMore(element);
+        tree->expand(element);
+        if (goToEnd) {
+            QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+            QApplication::sendEvent(tree, &end);
+        }
         QApplication::processEvents();
         if (fixture.Failed(state))
             return;
     }
-    state.counters["items"] = model->rowCount(fixture.DocumentElement());
+    state.counters["items"] = tree->model()->rowCount(fixture.DocumentElement());
+    state.counters["last"] = tree->currentIndex().row();
 }
 
 void BM_OpenAndShowCatalogue(benchmark::State& state) {
@@ -144,7 +149,7 @@ void WriteWideNode(const std::string& file) {
 void BM_ExpandWideNode(benchmark::State& state) {
     ExpandDocumentElement(state, WriteWideNode);
 }
-void BM_ExpandWideNodeAndFetchAll(benchmark::State& state) {
+void BM_ExpandWideNodeAndGoToEnd(benchmark::State& state) {
     ExpandDocumentElement(state, WriteWideNode, true);
 }
 
@@ -157,7 +162,7 @@ BENCHMARK(BM_LibraryLoadLargeCatalogue)->Unit(benchmark::kMillisecond)->UseRealT
 BENCHMARK(BM_ExpandCatalogueRoot)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExpandFlatCatalogueRoot)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExpandWideNode)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ExpandWideNodeAndFetchAll)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExpandWideNodeAndGoToEnd)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

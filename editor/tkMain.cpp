@@ -351,8 +351,6 @@ void TfrmTreskelEditor::ConnectEvents() {
             [this] { Handle([this] { tvXMLTreeClick(); }); });
     connect(tvXMLTree, &QWidget::customContextMenuRequested, this,
             [this](QPoint mousePos) { Handle([&] { tvXMLTreeContextPopup(mousePos); }); });
-    connect(tvXMLTree, &QTreeView::expanded, this,
-            [this](const QModelIndex& index) { Handle([&] { tvXMLTreeExpanded(index); }); });
     // Every refresh empties the selection before it selects again, so this also follows
     // changes of the document, its context and its file.
     connect(tvXMLTree->selectionModel(), &QItemSelectionModel::selectionChanged, this,

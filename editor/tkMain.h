@@ -105,7 +105,6 @@ private:
     // The tree.
     void tvXMLTreeClick();
     void tvXMLTreeContextPopup(QPoint mousePos);
-    void tvXMLTreeExpanded(const QModelIndex& index);
     // Selects and shows the item of a node, as a click on it does (a match of Find).
     void ShowNode(const XmlNode& node);
     // The node of the selected item, or none.

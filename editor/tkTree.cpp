@@ -55,13 +55,6 @@ void TfrmTreskelEditor::RefreshTree() {
     tvXMLTreeClick();
 }
 
-void TfrmTreskelEditor::tvXMLTreeExpanded(const QModelIndex& index) {
-    // The first children come at once, so that an expanded item shows them; the view asks for
-    // more as it is scrolled.
-    if (FTreeModel->rowCount(index) == 0 && FTreeModel->canFetchMore(index))
-        FTreeModel->fetchMore(index);
-}
-
 void TfrmTreskelEditor::ShowNode(const XmlNode& node) {
     const QModelIndex index = FTreeModel->IndexOfNode(node);
     if (!index.isValid())

@@ -2,6 +2,9 @@
 // shows.
 
 #include "EditorTestSupport.h"
+#include "XmlTreeModel.h"
+
+#include <QScrollBar>
 
 using treskel::test::EditorHarness;
 
@@ -191,7 +194,7 @@ private slots:
         QCOMPARE(editor->Source()->toPlainText(), QStringLiteral("<Father>Orvald</Father>"));
     }
 
-    void wideNodeIsFetchedAChunkAtATime() {
+    void wideNodeShowsEveryRow() {
         // 5,000 children of two names, an element and an instruction, with the kinds that are
         // not items (comments, text) between them.
         QByteArray xml = "<r x=\"1\">";
@@ -215,27 +218,53 @@ private slots:
         }
         QCOMPARE(expected.size(), 5001);
 
-        // Expanded, the item gets the first chunks of its children (the view asks for one
-        // more as it lays itself out); scrolled to the end, it asks for more.
-        const QStringList first = editor->Expand({"r"});
-        QVERIFY2(first.size() >= 1000 && first.size() <= 3000, qPrintable(first.last()));
-        QCOMPARE(first, expected.mid(0, first.size()));
-        QTreeView* tree = editor->Tree();
-        tree->scrollToBottom();
-        QApplication::processEvents();
+        // Expanded, the item has all its rows at once.
+        QCOMPARE(editor->Expand({"r"}), expected);
         const auto r = editor->Item({"r"});
-        QVERIFY(r->childCount() > first.size() && r->childCount() < expected.size());
-        while (tree->model()->canFetchMore(r.index))
-            tree->model()->fetchMore(r.index);
-        QCOMPARE(EditorHarness::Captions(r), expected);
         for (int row = 0; row < r->childCount(); ++row)
             QCOMPARE(r->child(row)->mayHaveItems(), expandable[row]);
 
-        // A refresh reveals the item of the path field far beyond the first chunk.
+        // A refresh reveals the item of the path field far down.
         editor->XPath()->setText(QStringLiteral("/r/b[2400]"));
         Refresh();
         QCOMPARE(editor->SelectedCaptions(), (QStringList{"r", "b[2400]"}));
         QCOMPARE(editor->Source()->toPlainText(), QStringLiteral("<?b 2400?>"));
+    }
+
+    // The keys and the scroll bar reach every row of a wide node, while the model keeps items
+    // only for the rows whose own rows were asked for.
+    void keysReachEveryRowOfAWideNode_data() {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QStringList>("selected");
+        QTest::newRow("End") << QList<int>{Qt::Key_End} << QStringList{"r", "c[19999] = '19999'"};
+        QTest::newRow("End, Up") << QList<int>{Qt::Key_End, Qt::Key_Up}
+                                 << QStringList{"r", "c[19998] = '19998'"};
+        QTest::newRow("End, Home") << QList<int>{Qt::Key_End, Qt::Key_Home} << QStringList{};
+        QTest::newRow("End, Page Down")
+            << QList<int>{Qt::Key_End, Qt::Key_PageDown} << QStringList{"r", "c[19999] = '19999'"};
+    }
+    void keysReachEveryRowOfAWideNode() {
+        QFETCH(QList<int>, keys);
+        QByteArray xml = "<r>";
+        for (int i = 0; i < 20000; ++i)
+            xml += "<c>" + QByteArray::number(i) + "</c>";
+        editor->LoadText(xml + "</r>");
+        editor->Click({"r"});
+        const auto r = editor->Item({"r"});
+        r->setExpanded(true);
+        QCOMPARE(r->childCount(), 20000);
+
+        for (int key : keys)
+            QTest::keyClick(editor->Tree(), static_cast<Qt::Key>(key));
+        QTEST(editor->SelectedCaptions(), "selected");
+        if (keys == QList<int>{Qt::Key_End}) {
+            const QScrollBar* bar = editor->Tree()->verticalScrollBar();
+            QCOMPARE(bar->value(), bar->maximum());
+            editor->Click(editor->Selected());
+            QCOMPARE(editor->XPath()->text(), QStringLiteral("/r/c[19999]"));
+        }
+        auto* model = qobject_cast<treskel::editor::TXmlTreeModel*>(editor->Tree()->model());
+        QVERIFY2(model->KeptItems() < 100, qPrintable(QString::number(model->KeptItems())));
     }
 
     void sourcePaneShowsTheBeginningOfALargeNode() {
