@@ -1,12 +1,13 @@
 // The editor window with large files, as a user sees it: opening a file with its tree shown
 // (the file loaded, the tree's first items made, the source pane set and the window painted),
 // beside the library's own load of the same file; expanding a wide node and going to its last
-// row.
+// row; Expand All on a shelf of the 100 MB catalogue and on its whole library.
 
 #include "Dialogs.h"
 #include "LargeDocument.h"
 #include "tkMain.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -116,6 +117,34 @@ void ExpandDocumentElement(benchmark::State& state,
     state.counters["last"] = tree->currentIndex().row();
 }
 
+// Expand All (the View menu's) on the item of path in a freshly refreshed tree.
+void ExpandAll(benchmark::State& state, const QString& path) {
+    Fixture fixture(LargeCatalogue());
+    fixture.window.LoadFile(fixture.file);
+    fixture.window.findChild<QLineEdit*>(QStringLiteral("edXPath"))->setText(path);
+    QAction* expandAll = fixture.window.findChild<QAction*>(QStringLiteral("actExpandAll"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        fixture.window.RefreshTree();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        expandAll->trigger();
+        QApplication::processEvents();
+        if (fixture.Failed(state))
+            return;
+    }
+    int expanded = 0;
+    std::function<void(const QModelIndex&)> count = [&](const QModelIndex& item) {
+        if (!fixture.Tree()->isExpanded(item))
+            return;
+        ++expanded;
+        for (int row = 0; row < fixture.Tree()->model()->rowCount(item); ++row)
+            count(fixture.Tree()->model()->index(row, 0, item));
+    };
+    count(fixture.Tree()->model()->index(0, 0));
+    state.counters["expanded"] = expanded;
+}
+
 void BM_OpenAndShowCatalogue(benchmark::State& state) {
     Fixture fixture([](const std::string& file) { treskel::bench::WriteCatalogue(file); });
     OpenAndShow(state, fixture);
@@ -152,6 +181,13 @@ void BM_ExpandWideNode(benchmark::State& state) {
 void BM_ExpandWideNodeAndGoToEnd(benchmark::State& state) {
     ExpandDocumentElement(state, WriteWideNode, true);
 }
+void BM_ExpandAllOfAShelf(benchmark::State& state) {
+    ExpandAll(state, QStringLiteral("/Library/Shelf"));
+}
+// The whole library stops at the rows Expand All shows at most.
+void BM_ExpandAllOfTheLibrary(benchmark::State& state) {
+    ExpandAll(state, QStringLiteral("/Library"));
+}
 
 } // namespace
 
@@ -163,6 +199,8 @@ BENCHMARK(BM_ExpandCatalogueRoot)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExpandFlatCatalogueRoot)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExpandWideNode)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExpandWideNodeAndGoToEnd)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExpandAllOfAShelf)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExpandAllOfTheLibrary)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

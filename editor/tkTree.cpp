@@ -1,5 +1,6 @@
 // The tree: a model of the document whose items are made as the view needs them; the item
-// whose path the path field holds is selected; a click shows the selected item.
+// whose path the path field holds is selected; a click shows the selected item; Expand All and
+// Collapse All.
 
 #include "tkMain.h"
 
@@ -10,6 +11,9 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
+
+#include <algorithm>
 
 namespace treskel::editor {
 namespace {
@@ -61,6 +65,45 @@ void TfrmTreskelEditor::ShowNode(const XmlNode& node) {
         return;
     tvXMLTree->SelectAndReveal(index);
     tvXMLTreeClick();
+}
+
+void TfrmTreskelEditor::actExpandAllClick() {
+    const QModelIndex item = tvXMLTree->SelectedIndex();
+    if (!item.isValid())
+        return;
+    QProgressDialog progress(QStringLiteral("Expanding %1…").arg(item.data().toString()),
+                             QStringLiteral("Cancel"), 0, FExpandAllRows, this);
+    progress.setObjectName(QStringLiteral("dlgExpandProgress"));
+    progress.setWindowTitle(QStringLiteral("Expand All"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(FExpandAllProgressDelay);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setValue(0);
+    const auto outcome = tvXMLTree->ExpandAll(item, FExpandAllRows, [&](int rows) {
+        progress.setValue(std::min(rows, FExpandAllRows - 1));
+        return !progress.wasCanceled();
+    });
+    progress.hide();
+    const QLocale locale;
+    switch (outcome) {
+    case TXmlTreeView::TExpandOutcome::Whole:
+        break;
+    case TXmlTreeView::TExpandOutcome::Limited:
+        ShowError(QStringLiteral("Expand All stopped before %1 rows: the items further below "
+                                 "stay collapsed; expand them one by one.")
+                      .arg(locale.toString(FExpandAllRows)));
+        break;
+    case TXmlTreeView::TExpandOutcome::Cancelled:
+        ShowError(QStringLiteral("Expand All cancelled: the tree is as it was."));
+        break;
+    }
+}
+
+void TfrmTreskelEditor::actCollapseAllClick() {
+    const QModelIndex item = tvXMLTree->SelectedIndex();
+    if (item.isValid())
+        tvXMLTree->CollapseAll(item);
 }
 
 void TfrmTreskelEditor::tvXMLTreeClick() {

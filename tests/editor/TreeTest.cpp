@@ -4,7 +4,11 @@
 #include "EditorTestSupport.h"
 #include "XmlTreeModel.h"
 
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QStatusBar>
+#include <QTimer>
 
 using treskel::test::EditorHarness;
 
@@ -265,6 +269,117 @@ private slots:
         }
         auto* model = qobject_cast<treskel::editor::TXmlTreeModel*>(editor->Tree()->model());
         QVERIFY2(model->KeptItems() < 100, qPrintable(QString::number(model->KeptItems())));
+    }
+
+    // Runs commands "captions|key" in turn: a click selects the item of the captions (joined
+    // by " / "; none for the top-level item), then the key goes to the tree (E: Expand All,
+    // K: Collapse All, *: the tree's own key for expanding all, -: its key for collapsing one
+    // item); gives the expanded items, each as its captions.
+    void expandAllAndCollapseAll_data() {
+        QTest::addColumn<QStringList>("commands");
+        QTest::addColumn<QStringList>("expanded");
+        const QStringList everything{"",
+                                     "xml",
+                                     "Family",
+                                     "Family / My",
+                                     "Family / My / Wife = 'Cat'",
+                                     "Family / My / Child = 'Mouse II'",
+                                     "Family / My / Child[1] = 'Mickey Mouse'",
+                                     "Family / My / Child[2] = 'Donald Duck'",
+                                     "Family / Uncle"};
+        QTest::newRow("expand all from the top") << QStringList{"|E"} << everything;
+        QTest::newRow("expand all by the tree's key") << QStringList{"|*"} << everything;
+        QTest::newRow("expand all below an item")
+            << QStringList{"Family / My|E"}
+            << QStringList{"",
+                           "Family",
+                           "Family / My",
+                           "Family / My / Wife = 'Cat'",
+                           "Family / My / Child = 'Mouse II'",
+                           "Family / My / Child[1] = 'Mickey Mouse'",
+                           "Family / My / Child[2] = 'Donald Duck'"};
+        QTest::newRow("expand all on a leaf")
+            << QStringList{"Family / Father = 'Orvald'|E"} << QStringList{"", "Family"};
+        QTest::newRow("collapse all below an item")
+            << QStringList{"|E", "Family|K"} << QStringList{"", "xml"};
+        QTest::newRow("collapse all below a collapsed item")
+            << QStringList{"|E", "Family / My|-", "Family / My|K"}
+            << QStringList{"", "xml", "Family", "Family / Uncle"};
+    }
+    void expandAllAndCollapseAll() {
+        QFETCH(QStringList, commands);
+        for (const QString& command : commands) {
+            const QString captions = command.section('|', 0, 0);
+            editor->Click(captions.isEmpty() ? editor->Top()
+                                             : editor->Reveal(captions.split(" / ")));
+            const QString key = command.section('|', 1);
+            if (key == "*" || key == "-")
+                QTest::keyClick(editor->Tree(), key == "*" ? Qt::Key_Asterisk : Qt::Key_Minus);
+            else
+                QTest::keyClick(editor->Tree(), key == "E" ? Qt::Key_E : Qt::Key_K,
+                                Qt::ControlModifier | Qt::ShiftModifier);
+        }
+        QStringList expanded;
+        for (const auto& item : editor->AllItems()) {
+            if (!item->isExpanded())
+                continue;
+            QStringList captions;
+            for (auto step = item; step->parent(); step = step->parent())
+                captions.prepend(step->text(0));
+            expanded.append(captions.join(" / "));
+        }
+        QTEST(expanded, "expanded");
+        QCOMPARE(editor->window->statusBar()->currentMessage(), QString());
+    }
+
+    // Expand All below a large item stops at its limit of rows, in document order, and says
+    // so; cancelled, it leaves the tree as it was.
+    void expandAllIsBoundedAndCanBeCancelled() {
+        // 100 groups of 30 children, each child with an attribute: 60 rows a group.
+        QByteArray xml = "<r>";
+        for (int group = 0; group < 100; ++group)
+            xml += "<g>" + QByteArray("<c a=\"1\"/>").repeated(30) + "</g>";
+        editor->LoadText(xml + "</r>");
+        editor->XPath()->setText(QStringLiteral("/r"));
+        Refresh();
+        auto expandedItems = [this] {
+            int count = 0;
+            for (const auto& item : editor->AllItems())
+                count += item->isExpanded() ? 1 : 0;
+            return count;
+        };
+        QCOMPARE(expandedItems(), 2); // the top-level item and r
+
+        // Cancelled as soon as its progress shows.
+        editor->window->SetExpandAllLimits(1'000'000, 0);
+        QTimer cancel;
+        bool cancelled = false;
+        QObject::connect(&cancel, &QTimer::timeout, [&] {
+            auto* progress = editor->window->findChild<QProgressDialog*>("dlgExpandProgress");
+            if (progress && progress->isVisible() && !cancelled) {
+                QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+                cancelled = true;
+            }
+        });
+        cancel.start(0);
+        editor->MenuItem("actExpandAll")->trigger();
+        cancel.stop();
+        QVERIFY(cancelled);
+        QCOMPARE(editor->window->statusBar()->currentMessage(),
+                 QStringLiteral("Expand All cancelled: the tree is as it was."));
+        QCOMPARE(expandedItems(), 2);
+
+        // r's 100 rows and 15 whole groups make 1,000 rows; the 16th group would pass them.
+        editor->window->SetExpandAllLimits(1000, 0);
+        editor->MenuItem("actExpandAll")->trigger();
+        QCOMPARE(expandedItems(), 2 + 15 + 15 * 30);
+        QVERIFY(editor->Item({"r", "g[14]", "c[29]"})->isExpanded());
+        QVERIFY(!editor->Item({"r", "g[15]"})->isExpanded());
+        QCOMPARE(editor->window->statusBar()->currentMessage(),
+                 QStringLiteral("Expand All stopped before %1 rows: the items further below stay "
+                                "collapsed; expand them one by one.")
+                     .arg(QLocale().toString(1000)));
+        QVERIFY(!editor->window->findChild<QProgressDialog*>("dlgExpandProgress"));
     }
 
     void sourcePaneShowsTheBeginningOfALargeNode() {
