@@ -38,6 +38,32 @@ QRect TXmlTreeView::CaptionRect(const QModelIndex& index) const {
     return QRect(cell.left(), cell.top(), width, cell.height()).intersected(cell);
 }
 
+QRect TXmlTreeView::GlobalRowRect(const QModelIndex& index) const {
+    const QRect cell = visualRect(index);
+    if (cell.isEmpty())
+        return {};
+    return QRect(viewport()->mapToGlobal(QPoint(0, cell.top())),
+                 QSize(viewport()->width(), cell.height()));
+}
+
+bool TXmlTreeView::ScrollClearOf(const QModelIndex& index, const QWidget& cover) {
+    const QRect covered = cover.frameGeometry();
+    auto clear = [&] {
+        const QRect row = GlobalRowRect(index);
+        return !row.isEmpty() && !row.intersects(covered) &&
+               viewport()->rect().contains(viewport()->mapFromGlobal(row.topLeft()));
+    };
+    if (!cover.isVisible() || clear())
+        return true;
+    for (ScrollHint hint : {PositionAtCenter, PositionAtTop, PositionAtBottom}) {
+        scrollTo(index, hint);
+        if (clear())
+            return true;
+    }
+    scrollTo(index);
+    return false;
+}
+
 TXmlTreeView::TExpandOutcome TXmlTreeView::ExpandAll(const QModelIndex& index, int rowLimit,
                                                      const std::function<bool(int)>& goOn) {
     constexpr std::size_t kItemsBetweenAsks = 256;

@@ -23,6 +23,11 @@ public:
     void SelectAndReveal(const QModelIndex& index);
     // The rectangle of an item's caption text (not the whole row), in viewport coordinates.
     QRect CaptionRect(const QModelIndex& index) const;
+    // The rectangle of an item's whole row, in global coordinates.
+    QRect GlobalRowRect(const QModelIndex& index) const;
+    // Scrolls a shown item out from under a window (a dialog over the tree) where scrolling
+    // can; answers whether the item's row is clear of it.
+    bool ScrollClearOf(const QModelIndex& index, const QWidget& cover);
 
     enum class TExpandOutcome { Whole, Limited, Cancelled };
     // Expands index and the items below it, in document order, as long as no more than

@@ -114,7 +114,8 @@ private:
     // The tree.
     void tvXMLTreeClick();
     void tvXMLTreeContextPopup(QPoint mousePos);
-    // Selects and shows the item of a node, as a click on it does (a match of Find).
+    // Selects and shows the item of a node, as a click on it does (a match of Find), clear
+    // of the find dialog.
     void ShowNode(const XmlNode& node);
     // Expands or collapses the selected item with everything below it.
     void actExpandAllClick();

@@ -4,6 +4,7 @@
 
 #include "tkMain.h"
 
+#include "FindDialog.h"
 #include "XmlTreeModel.h"
 #include "XmlTreeView.h"
 
@@ -64,6 +65,10 @@ void TfrmTreskelEditor::ShowNode(const XmlNode& node) {
     if (!index.isValid())
         return;
     tvXMLTree->SelectAndReveal(index);
+    // The find dialog may stand over the tree: the match is scrolled out from under it, or
+    // else the dialog moves off the match.
+    if (!tvXMLTree->ScrollClearOf(index, *FFindDialog))
+        FFindDialog->MoveClearOf(tvXMLTree->GlobalRowRect(index));
     tvXMLTreeClick();
 }
 
