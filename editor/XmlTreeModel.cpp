@@ -59,6 +59,7 @@ TXmlTreeModel::Rows& TXmlTreeModel::RowsOf(Item& item) const {
                 rows.attributes.push_back(attribute);
             const std::size_t count = rows.attributes.size() + item.node.ListedChildCount();
             rows.count = static_cast<int>(std::min<std::size_t>(count, INT_MAX));
+            rows.hasItems.assign(static_cast<std::size_t>(rows.count), -1);
         }
     }
     return *item.rows;
@@ -239,7 +240,13 @@ bool TXmlTreeModel::hasChildren(const QModelIndex& parent) const {
         return FTop != nullptr;
     // Asked of every row as the view lays out its items: answered from the node, without
     // keeping an item for the row.
-    return HasItems(NodeOf(parent));
+    auto* owner = static_cast<Item*>(parent.internalPointer());
+    if (!owner || Stale())
+        return HasItems(NodeOf(parent));
+    signed char& known = RowsOf(*owner).hasItems[static_cast<std::size_t>(parent.row())];
+    if (known < 0)
+        known = HasItems(NodeAt(*owner, parent.row())) ? 1 : 0;
+    return known > 0;
 }
 
 } // namespace treskel::editor

@@ -62,7 +62,10 @@ private:
     struct Item;
     struct Rows {
         std::vector<XmlNode> attributes;
-        int count = 0;                                        // attributes, then listed children
+        int count = 0; // attributes, then listed children
+        // Per row, whether its node has items: 1 or 0, -1 until asked (the view asks of every
+        // row several times as it lays out its rows).
+        std::vector<signed char> hasItems;
         std::unordered_map<int, std::unique_ptr<Item>> items; // the rows kept as items
     };
     struct Item {
