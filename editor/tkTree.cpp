@@ -95,8 +95,7 @@ void TfrmTreskelEditor::actExpandAllClick() {
     case TXmlTreeView::TExpandOutcome::Whole:
         break;
     case TXmlTreeView::TExpandOutcome::Limited:
-        ShowError(QStringLiteral("Expand All stopped before %1 rows: the items further below "
-                                 "stay collapsed; expand them one by one.")
+        ShowError(QStringLiteral("Expand All stopped before %1 rows; the rest stays collapsed.")
                       .arg(locale.toString(FExpandAllRows)));
         break;
     case TXmlTreeView::TExpandOutcome::Cancelled:

@@ -376,8 +376,7 @@ private slots:
         QVERIFY(editor->Item({"r", "g[14]", "c[29]"})->isExpanded());
         QVERIFY(!editor->Item({"r", "g[15]"})->isExpanded());
         QCOMPARE(editor->window->statusBar()->currentMessage(),
-                 QStringLiteral("Expand All stopped before %1 rows: the items further below stay "
-                                "collapsed; expand them one by one.")
+                 QStringLiteral("Expand All stopped before %1 rows; the rest stays collapsed.")
                      .arg(QLocale().toString(1000)));
         QVERIFY(!editor->window->findChild<QProgressDialog*>("dlgExpandProgress"));
     }
