@@ -1,13 +1,16 @@
 // The editor window with large files, as a user sees it: opening a file with its tree shown
 // (the file loaded, the tree's first items made, the source pane set and the window painted),
-// beside the library's own load of the same file; and expanding a wide node.
+// beside the library's own load of the same file; expanding a wide node and going to its last
+// row; Expand All on a shelf of the 100 MB catalogue and on its whole library.
 
 #include "Dialogs.h"
 #include "LargeDocument.h"
 #include "tkMain.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -83,32 +86,63 @@ void OpenAndShow(benchmark::State& state, Fixture& fixture) {
     state.counters["bytes"] = static_cast<double>(QFileInfo(fixture.file).size());
 }
 
-// Expands the document element of a freshly refreshed tree; with fetchAll, then makes every
-// item under it, as scrolling to its end would.
+// Expands the document element of a freshly refreshed tree; with goToEnd, then presses End in
+// the tree, which selects the element's last row and scrolls to it.
 void ExpandDocumentElement(benchmark::State& state,
                            const std::function<void(const std::string&)>& write,
-                           bool fetchAll = false) {
+                           bool goToEnd = false) {
     Fixture fixture(write);
     fixture.window.LoadFile(fixture.file);
     // Refreshes select the declaration's item, which leaves the document element collapsed
     // and keeps the source pane small.
     fixture.window.findChild<QLineEdit*>(QStringLiteral("edXPath"))
         ->setText(QStringLiteral("/xml"));
-    QAbstractItemModel* model = fixture.Tree()->model();
+    QTreeView* tree = fixture.Tree();
     for (auto _ : state) {
         state.PauseTiming();
         fixture.window.RefreshTree();
         QApplication::processEvents();
         state.ResumeTiming();
         const QModelIndex element = fixture.DocumentElement();
-        fixture.Tree()->expand(element);
-        while (fetchAll && model->canFetchMore(element))
-            model->fetchMore(element);
+        tree->expand(element);
+        if (goToEnd) {
+            QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+            QApplication::sendEvent(tree, &end);
+        }
         QApplication::processEvents();
         if (fixture.Failed(state))
             return;
     }
-    state.counters["items"] = model->rowCount(fixture.DocumentElement());
+    state.counters["items"] = tree->model()->rowCount(fixture.DocumentElement());
+    state.counters["last"] = tree->currentIndex().row();
+}
+
+// Expand All (the View menu's) on the item of path in a freshly refreshed tree.
+void ExpandAll(benchmark::State& state, const QString& path) {
+    Fixture fixture(LargeCatalogue());
+    fixture.window.LoadFile(fixture.file);
+    fixture.window.findChild<QLineEdit*>(QStringLiteral("edXPath"))->setText(path);
+    QAction* expandAll = fixture.window.findChild<QAction*>(QStringLiteral("actExpandAll"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        fixture.window.RefreshTree();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        expandAll->trigger();
+        QApplication::processEvents();
+        if (fixture.Failed(state))
+            return;
+    }
+    int expanded = 0;
+    std::function<void(const QModelIndex&)> count = [&](const QModelIndex& item) {
+        if (!fixture.Tree()->isExpanded(item))
+            return;
+        ++expanded;
+        for (int row = 0; row < fixture.Tree()->model()->rowCount(item); ++row)
+            count(fixture.Tree()->model()->index(row, 0, item));
+    };
+    count(fixture.Tree()->model()->index(0, 0));
+    state.counters["expanded"] = expanded;
 }
 
 void BM_OpenAndShowCatalogue(benchmark::State& state) {
@@ -144,8 +178,15 @@ void WriteWideNode(const std::string& file) {
 void BM_ExpandWideNode(benchmark::State& state) {
     ExpandDocumentElement(state, WriteWideNode);
 }
-void BM_ExpandWideNodeAndFetchAll(benchmark::State& state) {
+void BM_ExpandWideNodeAndGoToEnd(benchmark::State& state) {
     ExpandDocumentElement(state, WriteWideNode, true);
+}
+void BM_ExpandAllOfAShelf(benchmark::State& state) {
+    ExpandAll(state, QStringLiteral("/Library/Shelf"));
+}
+// The whole library stops at the rows Expand All shows at most.
+void BM_ExpandAllOfTheLibrary(benchmark::State& state) {
+    ExpandAll(state, QStringLiteral("/Library"));
 }
 
 } // namespace
@@ -157,7 +198,9 @@ BENCHMARK(BM_LibraryLoadLargeCatalogue)->Unit(benchmark::kMillisecond)->UseRealT
 BENCHMARK(BM_ExpandCatalogueRoot)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExpandFlatCatalogueRoot)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExpandWideNode)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ExpandWideNodeAndFetchAll)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExpandWideNodeAndGoToEnd)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExpandAllOfAShelf)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExpandAllOfTheLibrary)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -2,15 +2,16 @@
 //   treskel_editor_peak_memory library FILE   the library's own load (TTreskel)
 //   treskel_editor_peak_memory editor FILE    the window opening the file with its tree shown
 //   treskel_editor_peak_memory expand FILE    the window expanding the document element
-//   treskel_editor_peak_memory expand-all FILE   ...and making every item under it
+//   treskel_editor_peak_memory end FILE       ...and going to its last row (End)
 // library and editor print the growth of the peak resident set during the load, in MB and as a
-// multiple of the file size; expand and expand-all print what the expansion added: heap in
+// multiple of the file size; expand and end print what the expansion added: heap in
 // use, resident set and peak resident set, in MB.
 
 #include "Dialogs.h"
 #include "tkMain.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTreeView>
 
@@ -65,8 +66,8 @@ public:
 
 int main(int argc, char** argv) {
     const std::string mode = argc == 3 ? argv[1] : "";
-    if (mode != "library" && mode != "editor" && mode != "expand" && mode != "expand-all") {
-        std::cerr << "usage: treskel_editor_peak_memory library|editor|expand|expand-all FILE\n";
+    if (mode != "library" && mode != "editor" && mode != "expand" && mode != "end") {
+        std::cerr << "usage: treskel_editor_peak_memory library|editor|expand|end FILE\n";
         return 2;
     }
     const std::string file = argv[2];
@@ -109,8 +110,10 @@ int main(int argc, char** argv) {
     const double resident = ResidentBytes();
     const double peak = PeakBytes();
     tree->expand(element);
-    while (mode == "expand-all" && model->canFetchMore(element))
-        model->fetchMore(element);
+    if (mode == "end") {
+        QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+        QApplication::sendEvent(tree, &end);
+    }
     QApplication::processEvents();
     std::cout << mode << " (" << model->rowCount(element) << " items): heap "
               << Megabytes(HeapBytes() - heap) << " MB, resident "

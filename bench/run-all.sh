@@ -64,9 +64,9 @@ if [ -x build-bench/bench/treskel_editor_benchmarks ]; then
         QT_QPA_PLATFORM=offscreen build-bench/bench/treskel_editor_peak_memory "$mode" \
             "$work/catalogue.xml"
     done
-    echo "== the editor's memory: a node of 400,000 children expanded, then made whole"
+    echo "== the editor's memory: a node of 400,000 children expanded, then its last row shown"
     build-bench/bench/treskel_write_wide_node "$work/wide.xml" 400000
-    for mode in expand expand-all; do
+    for mode in expand end; do
         QT_QPA_PLATFORM=offscreen build-bench/bench/treskel_editor_peak_memory "$mode" \
             "$work/wide.xml"
     done

@@ -103,6 +103,19 @@ void TFindDialog::Open() {
     edFindText->selectAll();
 }
 
+void TFindDialog::MoveClearOf(const QRect& area) {
+    const QRect frame = frameGeometry();
+    if (!isVisible() || !frame.intersects(area))
+        return;
+    const QRect screen = this->screen()->availableGeometry();
+    constexpr int kGap = 8;
+    QPoint place(frame.left(), area.bottom() + kGap);
+    if (place.y() + frame.height() > screen.bottom())
+        place.setY(area.top() - kGap - frame.height());
+    place.setY(std::max(place.y(), screen.top()));
+    move(place);
+}
+
 void TFindDialog::FindNext(bool backward) {
     const QString text = edFindText->text();
     if (text.isEmpty()) {

@@ -40,6 +40,9 @@ public:
     void FindNext(bool backward);
     // Stops a search that is running.
     void Cancel();
+    // Moves the open dialog off area (global coordinates): below it, or above it, where the
+    // screen has room.
+    void MoveClearOf(const QRect& area);
     bool IsSearching() const { return FSearch != nullptr; }
 
     // The most items one slice looks at (the slice also ends after a few milliseconds); for

@@ -1,7 +1,7 @@
 #include "XmlTreeModel.h"
 
 #include <algorithm>
-#include <deque>
+#include <climits>
 #include <unordered_map>
 #include <vector>
 
@@ -28,34 +28,7 @@ bool HasItems(const XmlNode& node) {
     return node.FirstAttribute() || NextListed(node.FirstChild());
 }
 
-// Calls visit(row, node) for the items under node in order (attributes, then the listed
-// children) until it answers true; answers that row, or -1.
-template <class Visit> int FindRow(const XmlNode& node, Visit&& visit) {
-    int row = 0;
-    for (XmlNode attribute = node.FirstAttribute(); attribute;
-         attribute = attribute.NextAttribute(), ++row) {
-        if (visit(row, attribute))
-            return row;
-    }
-    for (XmlNode child = NextListed(node.FirstChild()); child;
-         child = NextListed(child.NextSibling()), ++row) {
-        if (visit(row, child))
-            return row;
-    }
-    return -1;
-}
-
 } // namespace
-
-// The items made so far under an item, and where the next fetch goes on.
-struct TXmlTreeModel::Children {
-    std::deque<Item> items; // a deque keeps items in place as more are appended
-    XmlNode nextAttribute;
-    XmlNode nextChild;
-    bool started = false;
-    bool done = false;
-    std::unordered_map<std::string, std::uint32_t> namesakes; // children seen, per name
-};
 
 TXmlTreeModel::TXmlTreeModel(TTreskel& treskel, QObject* parent)
     : QAbstractItemModel(parent), FTreskel(treskel) {}
@@ -66,7 +39,7 @@ void TXmlTreeModel::Reset() {
     beginResetModel();
     FTop = std::make_unique<Item>();
     FTop->node = FTreskel.Document().DocumentNode();
-    FTop->mayHaveItems = HasItems(FTop->node);
+    FKept = 1;
     FChangeCount = FTreskel.Document().ChangeCount();
     endResetModel();
 }
@@ -75,82 +48,91 @@ bool TXmlTreeModel::Stale() const {
     return !FTop || FTreskel.Document().ChangeCount() != FChangeCount;
 }
 
-TXmlTreeModel::Item* TXmlTreeModel::ItemOf(const QModelIndex& index) const {
-    return index.isValid() ? static_cast<Item*>(index.internalPointer()) : nullptr;
+TXmlTreeModel::Rows& TXmlTreeModel::RowsOf(Item& item) const {
+    if (!item.rows) {
+        item.rows = std::make_unique<Rows>();
+        // Once the document changed, its nodes may be gone: the item shows no rows.
+        if (!Stale() && item.node.Kind() != kAttributeNode) {
+            Rows& rows = *item.rows;
+            for (XmlNode attribute = item.node.FirstAttribute(); attribute;
+                 attribute = attribute.NextAttribute())
+                rows.attributes.push_back(attribute);
+            const std::size_t count = rows.attributes.size() + item.node.ListedChildCount();
+            rows.count = static_cast<int>(std::min<std::size_t>(count, INT_MAX));
+            rows.hasItems.assign(static_cast<std::size_t>(rows.count), -1);
+        }
+    }
+    return *item.rows;
 }
 
-QModelIndex TXmlTreeModel::IndexOf(const Item* item) const {
-    return item ? createIndex(item->row, 0, item) : QModelIndex();
+TXmlTreeModel::Item& TXmlTreeModel::ItemAt(Item& parent, int row) const {
+    std::unique_ptr<Item>& item = RowsOf(parent).items[row];
+    if (!item) {
+        item = std::make_unique<Item>();
+        item->parent = &parent;
+        item->row = row;
+        item->node = NodeAt(parent, row);
+        ++FKept;
+    }
+    return *item;
+}
+
+TXmlTreeModel::Item* TXmlTreeModel::ItemOf(const QModelIndex& index) const {
+    if (!index.isValid() || !FTop)
+        return nullptr;
+    auto* parent = static_cast<Item*>(index.internalPointer());
+    return parent ? &ItemAt(*parent, index.row()) : FTop.get();
+}
+
+QModelIndex TXmlTreeModel::IndexOf(const Item& item) const {
+    return createIndex(item.row, 0, item.parent);
+}
+
+XmlNode TXmlTreeModel::NodeAt(Item& parent, int row) const {
+    if (Stale())
+        return {};
+    const Rows& rows = RowsOf(parent);
+    const auto attributes = static_cast<int>(rows.attributes.size());
+    if (row < attributes)
+        return rows.attributes[static_cast<std::size_t>(row)];
+    return parent.node.ListedChildAt(static_cast<std::size_t>(row - attributes));
+}
+
+XmlNode TXmlTreeModel::NodeOf(const QModelIndex& index) const {
+    if (!index.isValid() || !FTop || Stale())
+        return {};
+    auto* parent = static_cast<Item*>(index.internalPointer());
+    return parent ? NodeAt(*parent, index.row()) : FTop->node;
 }
 
 XmlNode TXmlTreeModel::Node(const QModelIndex& index) const {
-    const Item* item = ItemOf(index);
-    return item && !Stale() ? item->node : XmlNode();
+    return NodeOf(index);
 }
 
-std::string TXmlTreeModel::Segment(const Item& item) {
-    if (item.node.Kind() == kAttributeNode)
-        return "@" + item.node.Name();
-    return IndexedSegment(item.node.Name(), item.namesake);
+std::string TXmlTreeModel::Segment(const XmlNode& node) {
+    if (node.Kind() == kAttributeNode)
+        return "@" + node.Name();
+    return IndexedSegment(node.Name(), node.IndexAmongNamesakes());
 }
 
-QString TXmlTreeModel::Caption(const Item& item) const {
-    if (!item.parent)
-        return QStringLiteral("/");
-    std::string caption = Segment(item);
-    if (FTreskel.NodeHasValue(item.node))
-        caption.append(" = '").append(item.node.Text()).append("'");
+QString TXmlTreeModel::Caption(const XmlNode& node) const {
+    std::string caption = Segment(node);
+    if (FTreskel.NodeHasValue(node))
+        caption.append(" = '").append(node.Text()).append("'");
     return QString::fromStdString(caption);
 }
 
-void TXmlTreeModel::Fetch(Item& parent, int count) {
-    if (!parent.children)
-        parent.children = std::make_unique<Children>();
-    Children& children = *parent.children;
-    if (!children.started) {
-        children.started = true;
-        children.nextAttribute = parent.node.FirstAttribute();
-        children.nextChild = NextListed(parent.node.FirstChild());
+int TXmlTreeModel::RowOfNode(Item& parent, const XmlNode& node) const {
+    const Rows& rows = RowsOf(parent);
+    if (node.Kind() == kAttributeNode) {
+        auto found = std::find(rows.attributes.begin(), rows.attributes.end(), node);
+        return found == rows.attributes.end() ? -1
+                                              : static_cast<int>(found - rows.attributes.begin());
     }
-    // The new items are gathered first: the view must hear how many rows come before they
-    // are added.
-    std::deque<Item> fetched;
-    int row = static_cast<int>(children.items.size());
-    for (; count > 0 && children.nextAttribute; --count) {
-        Item& item = fetched.emplace_back();
-        item.node = children.nextAttribute;
-        children.nextAttribute = children.nextAttribute.NextAttribute();
-    }
-    for (; count > 0 && children.nextChild; --count) {
-        Item& item = fetched.emplace_back();
-        item.node = children.nextChild;
-        item.namesake = children.namesakes[item.node.Name()]++;
-        item.mayHaveItems = HasItems(item.node);
-        children.nextChild = NextListed(children.nextChild.NextSibling());
-    }
-    if (!children.nextAttribute && !children.nextChild) {
-        children.done = true;
-        children.namesakes = {};
-    }
-    if (fetched.empty())
-        return;
-    beginInsertRows(IndexOf(&parent), row, row + static_cast<int>(fetched.size()) - 1);
-    for (Item& item : fetched) {
-        item.parent = &parent;
-        item.row = row++;
-        children.items.push_back(std::move(item));
-    }
-    endInsertRows();
-}
-
-void TXmlTreeModel::FetchTo(Item& parent, int row) {
-    const int fetched = parent.children ? static_cast<int>(parent.children->items.size()) : 0;
-    if (row >= fetched)
-        Fetch(parent, row + 1 - fetched);
-}
-
-int TXmlTreeModel::RowOfNode(const Item& parent, const XmlNode& node) {
-    return FindRow(parent.node, [&](int, const XmlNode& candidate) { return candidate == node; });
+    if (!IsListed(node) || node.Parent() != parent.node)
+        return -1;
+    const std::size_t row = rows.attributes.size() + node.ListedIndex();
+    return row < static_cast<std::size_t>(rows.count) ? static_cast<int>(row) : -1;
 }
 
 QModelIndex TXmlTreeModel::IndexOfPath(const std::string& path) {
@@ -176,7 +158,7 @@ std::string TXmlTreeModel::PathOf(const Item& item) {
         way.push_back(step);
     std::string path;
     for (auto step = way.rbegin(); step != way.rend(); ++step)
-        path.append(1, '/').append(Segment(**step));
+        path.append(1, '/').append(Segment((*step)->node));
     return path.empty() ? "/" : path;
 }
 
@@ -195,26 +177,27 @@ QModelIndex TXmlTreeModel::IndexOfNode(const XmlNode& node) {
         const int row = RowOfNode(*item, *step);
         if (row < 0)
             return {};
-        FetchTo(*item, row);
-        item = &item->children->items[static_cast<std::size_t>(row)];
+        item = &ItemAt(*item, row);
     }
-    return IndexOf(item);
+    return IndexOf(*item);
 }
 
 QModelIndex TXmlTreeModel::index(int row, int column, const QModelIndex& parent) const {
-    if (column != 0 || row < 0)
+    if (column != 0 || row < 0 || !FTop)
         return {};
     if (!parent.isValid())
-        return row == 0 && FTop ? IndexOf(FTop.get()) : QModelIndex();
-    const Item* item = ItemOf(parent);
-    if (!item->children || row >= static_cast<int>(item->children->items.size()))
+        return row == 0 ? IndexOf(*FTop) : QModelIndex();
+    Item* item = ItemOf(parent);
+    if (row >= RowsOf(*item).count)
         return {};
-    return IndexOf(&item->children->items[static_cast<std::size_t>(row)]);
+    return createIndex(row, 0, item);
 }
 
 QModelIndex TXmlTreeModel::parent(const QModelIndex& index) const {
-    const Item* item = ItemOf(index);
-    return item ? IndexOf(item->parent) : QModelIndex();
+    if (!index.isValid())
+        return {};
+    const auto* parent = static_cast<const Item*>(index.internalPointer());
+    return parent ? IndexOf(*parent) : QModelIndex();
 }
 
 int TXmlTreeModel::rowCount(const QModelIndex& parent) const {
@@ -222,8 +205,12 @@ int TXmlTreeModel::rowCount(const QModelIndex& parent) const {
         return FTop ? 1 : 0;
     if (parent.column() != 0)
         return 0;
-    const Item* item = ItemOf(parent);
-    return item->children ? static_cast<int>(item->children->items.size()) : 0;
+    // Rows counted before the document changed stay as the view knows them until the reset.
+    if (Stale()) {
+        const Item* item = ItemOf(parent);
+        return item->rows ? item->rows->count : 0;
+    }
+    return hasChildren(parent) ? RowsOf(*ItemOf(parent)).count : 0;
 }
 
 int TXmlTreeModel::columnCount(const QModelIndex& /*parent*/) const {
@@ -231,18 +218,19 @@ int TXmlTreeModel::columnCount(const QModelIndex& /*parent*/) const {
 }
 
 QVariant TXmlTreeModel::data(const QModelIndex& index, int role) const {
-    const Item* item = ItemOf(index);
-    if (!item || role != Qt::DisplayRole || Stale())
+    if (role != Qt::DisplayRole || !index.isValid())
         return {};
-    return Caption(*item);
+    if (!index.internalPointer())
+        return QStringLiteral("/");
+    const XmlNode node = NodeOf(index);
+    return node ? QVariant(Caption(node)) : QVariant();
 }
 
 Qt::ItemFlags TXmlTreeModel::flags(const QModelIndex& index) const {
-    const Item* item = ItemOf(index);
-    if (!item)
+    if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (!item->mayHaveItems)
+    if (!hasChildren(index))
         flags |= Qt::ItemNeverHasChildren;
     return flags;
 }
@@ -250,17 +238,15 @@ Qt::ItemFlags TXmlTreeModel::flags(const QModelIndex& index) const {
 bool TXmlTreeModel::hasChildren(const QModelIndex& parent) const {
     if (!parent.isValid())
         return FTop != nullptr;
-    return ItemOf(parent)->mayHaveItems;
-}
-
-bool TXmlTreeModel::canFetchMore(const QModelIndex& parent) const {
-    const Item* item = ItemOf(parent);
-    return item && item->mayHaveItems && !(item->children && item->children->done) && !Stale();
-}
-
-void TXmlTreeModel::fetchMore(const QModelIndex& parent) {
-    if (canFetchMore(parent))
-        Fetch(*ItemOf(parent), kFetchChunk);
+    // Asked of every row as the view lays out its items: answered from the node, without
+    // keeping an item for the row.
+    auto* owner = static_cast<Item*>(parent.internalPointer());
+    if (!owner || Stale())
+        return HasItems(NodeOf(parent));
+    signed char& known = RowsOf(*owner).hasItems[static_cast<std::size_t>(parent.row())];
+    if (known < 0)
+        known = HasItems(NodeAt(*owner, parent.row())) ? 1 : 0;
+    return known > 0;
 }
 
 } // namespace treskel::editor

@@ -2,9 +2,12 @@
 
 // The editor's tree: a view of the document's items (TXmlTreeModel), a click signal for every
 // left click (not for keyboard moves), and right clicks that ask for the node menu, through
-// customContextMenuRequested, without moving the selection.
+// customContextMenuRequested, without moving the selection. Expanding an item with everything
+// below it is bounded, as huge nodes need: the * key asks for it through a signal.
 
 #include <QTreeView>
+
+#include <functional>
 
 namespace treskel::editor {
 
@@ -20,12 +23,30 @@ public:
     void SelectAndReveal(const QModelIndex& index);
     // The rectangle of an item's caption text (not the whole row), in viewport coordinates.
     QRect CaptionRect(const QModelIndex& index) const;
+    // The rectangle of an item's whole row, in global coordinates.
+    QRect GlobalRowRect(const QModelIndex& index) const;
+    // Scrolls a shown item out from under a window (a dialog over the tree) where scrolling
+    // can; answers whether the item's row is clear of it.
+    bool ScrollClearOf(const QModelIndex& index, const QWidget& cover);
+
+    enum class TExpandOutcome { Whole, Limited, Cancelled };
+    // Expands index and the items below it, in document order, as long as no more than
+    // rowLimit rows come to show below index (index itself always expands); Limited when it
+    // stopped there. goOn(rows so far) is asked every few hundred items: false stops the walk
+    // and leaves the tree as it was (Cancelled), as does a reset of the model meanwhile.
+    TExpandOutcome ExpandAll(const QModelIndex& index, int rowLimit,
+                             const std::function<bool(int)>& goOn);
+    // Collapses index and every expanded item below it.
+    void CollapseAll(const QModelIndex& index);
 
 signals:
     // A left click anywhere in the tree, after the click has moved the selection.
     void Clicked();
+    // The * key, which expands the current item with everything below it.
+    void ExpandAllRequested();
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;

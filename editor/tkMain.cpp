@@ -277,6 +277,11 @@ void TfrmTreskelEditor::CreateMainMenu() {
     mnuView->setObjectName(QStringLiteral("mnuView"));
     actRefresh = NewAction(QStringLiteral("actRefresh"), QStringLiteral("&Refresh"),
                            {QKeySequence(Qt::Key_F5)}, mnuView);
+    mnuView->addSeparator();
+    actExpandAll = NewAction(QStringLiteral("actExpandAll"), QStringLiteral("&Expand All"),
+                             {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)}, mnuView);
+    actCollapseAll = NewAction(QStringLiteral("actCollapseAll"), QStringLiteral("&Collapse All"),
+                               {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K)}, mnuView);
 }
 
 void TfrmTreskelEditor::CreateStatusBar() {
@@ -357,8 +362,6 @@ void TfrmTreskelEditor::ConnectEvents() {
             [this] { Handle([this] { tvXMLTreeClick(); }); });
     connect(tvXMLTree, &QWidget::customContextMenuRequested, this,
             [this](QPoint mousePos) { Handle([&] { tvXMLTreeContextPopup(mousePos); }); });
-    connect(tvXMLTree, &QTreeView::expanded, this,
-            [this](const QModelIndex& index) { Handle([&] { tvXMLTreeExpanded(index); }); });
     // Every refresh empties the selection before it selects again, so this also follows
     // changes of the document, its context and its file.
     connect(tvXMLTree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -392,6 +395,11 @@ void TfrmTreskelEditor::ConnectEvents() {
     connect(actCopyValue, &QAction::triggered, this, [this] { actCopyValueClick(); });
     connect(actApplySource, &QAction::triggered, this, [this] { actApplySourceClick(); });
     connect(actRefresh, &QAction::triggered, this, [this] { Handle([this] { RefreshTree(); }); });
+    connect(actExpandAll, &QAction::triggered, this,
+            [this] { Handle([this] { actExpandAllClick(); }); });
+    connect(actCollapseAll, &QAction::triggered, this,
+            [this] { Handle([this] { actCollapseAllClick(); }); });
+    connect(tvXMLTree, &TXmlTreeView::ExpandAllRequested, actExpandAll, &QAction::trigger);
     connect(actFind, &QAction::triggered, FFindDialog, &TFindDialog::Open);
     connect(actFindNext, &QAction::triggered, this, [this] { FFindDialog->FindNext(false); });
     connect(actFindPrevious, &QAction::triggered, this, [this] { FFindDialog->FindNext(true); });

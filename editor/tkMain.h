@@ -75,6 +75,15 @@ public:
     // (or else the top-level item) and shows it. Items are made as the tree shows them.
     void RefreshTree();
 
+    // Expand All shows at most this many rows below the selected item; its progress dialog
+    // shows once it has taken the delay.
+    static constexpr int kExpandAllRows = 200'000;
+    static constexpr int kExpandAllProgressDelay = 400; // ms
+    void SetExpandAllLimits(int rows, int progressDelay) {
+        FExpandAllRows = rows;
+        FExpandAllProgressDelay = progressDelay;
+    }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -106,9 +115,12 @@ private:
     // The tree.
     void tvXMLTreeClick();
     void tvXMLTreeContextPopup(QPoint mousePos);
-    void tvXMLTreeExpanded(const QModelIndex& index);
-    // Selects and shows the item of a node, as a click on it does (a match of Find).
+    // Selects and shows the item of a node, as a click on it does (a match of Find), clear
+    // of the find dialog.
     void ShowNode(const XmlNode& node);
+    // Expands or collapses the selected item with everything below it.
+    void actExpandAllClick();
+    void actCollapseAllClick();
     // The node of the selected item, or none.
     XmlNode SelectedNode() const;
 
@@ -227,6 +239,10 @@ private:
     QAction* actFindNext = nullptr;
     QAction* actFindPrevious = nullptr;
     QAction* actRefresh = nullptr;
+    QAction* actExpandAll = nullptr;
+    QAction* actCollapseAll = nullptr;
+    int FExpandAllRows = kExpandAllRows;
+    int FExpandAllProgressDelay = kExpandAllProgressDelay;
 
     QLabel* lblMessage = nullptr;
     QLabel* lblNodeKind = nullptr;

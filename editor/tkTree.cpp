@@ -1,8 +1,10 @@
 // The tree: a model of the document whose items are made as the view needs them; the item
-// whose path the path field holds is selected; a click shows the selected item.
+// whose path the path field holds is selected; a click shows the selected item; Expand All and
+// Collapse All.
 
 #include "tkMain.h"
 
+#include "FindDialog.h"
 #include "XmlTreeModel.h"
 #include "XmlTreeView.h"
 
@@ -10,6 +12,9 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
+
+#include <algorithm>
 
 namespace treskel::editor {
 namespace {
@@ -55,19 +60,54 @@ void TfrmTreskelEditor::RefreshTree() {
     tvXMLTreeClick();
 }
 
-void TfrmTreskelEditor::tvXMLTreeExpanded(const QModelIndex& index) {
-    // The first children come at once, so that an expanded item shows them; the view asks for
-    // more as it is scrolled.
-    if (FTreeModel->rowCount(index) == 0 && FTreeModel->canFetchMore(index))
-        FTreeModel->fetchMore(index);
-}
-
 void TfrmTreskelEditor::ShowNode(const XmlNode& node) {
     const QModelIndex index = FTreeModel->IndexOfNode(node);
     if (!index.isValid())
         return;
     tvXMLTree->SelectAndReveal(index);
+    // The find dialog may stand over the tree: the match is scrolled out from under it, or
+    // else the dialog moves off the match.
+    if (!tvXMLTree->ScrollClearOf(index, *FFindDialog))
+        FFindDialog->MoveClearOf(tvXMLTree->GlobalRowRect(index));
     tvXMLTreeClick();
+}
+
+void TfrmTreskelEditor::actExpandAllClick() {
+    const QModelIndex item = tvXMLTree->SelectedIndex();
+    if (!item.isValid())
+        return;
+    QProgressDialog progress(QStringLiteral("Expanding %1…").arg(item.data().toString()),
+                             QStringLiteral("Cancel"), 0, FExpandAllRows, this);
+    progress.setObjectName(QStringLiteral("dlgExpandProgress"));
+    progress.setWindowTitle(QStringLiteral("Expand All"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(FExpandAllProgressDelay);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setValue(0);
+    const auto outcome = tvXMLTree->ExpandAll(item, FExpandAllRows, [&](int rows) {
+        progress.setValue(std::min(rows, FExpandAllRows - 1));
+        return !progress.wasCanceled();
+    });
+    progress.hide();
+    const QLocale locale;
+    switch (outcome) {
+    case TXmlTreeView::TExpandOutcome::Whole:
+        break;
+    case TXmlTreeView::TExpandOutcome::Limited:
+        ShowError(QStringLiteral("Expand All stopped before %1 rows; the rest stays collapsed.")
+                      .arg(locale.toString(FExpandAllRows)));
+        break;
+    case TXmlTreeView::TExpandOutcome::Cancelled:
+        ShowError(QStringLiteral("Expand All cancelled: the tree is as it was."));
+        break;
+    }
+}
+
+void TfrmTreskelEditor::actCollapseAllClick() {
+    const QModelIndex item = tvXMLTree->SelectedIndex();
+    if (item.isValid())
+        tvXMLTree->CollapseAll(item);
 }
 
 void TfrmTreskelEditor::tvXMLTreeClick() {

@@ -13,6 +13,11 @@ std::size_t LowestBit(std::size_t i) {
     return i & (~i + 1);
 }
 
+bool IsListed(pugi::xml_node child) {
+    const pugi::xml_node_type type = child.type();
+    return type == pugi::node_element || type == pugi::node_pi || type == pugi::node_declaration;
+}
+
 } // namespace
 
 std::string_view DomName(pugi::xml_node node) {
@@ -36,7 +41,7 @@ std::string_view DomName(pugi::xml_node node) {
     }
 }
 
-void XmlChildIndex::Namesakes::Append(pugi::xml_node_struct* child) {
+void XmlChildIndex::Sequence::Append(pugi::xml_node_struct* child) {
     slots.push_back(child);
     ++live;
     if (counts.empty())
@@ -49,7 +54,7 @@ void XmlChildIndex::Namesakes::Append(pugi::xml_node_struct* child) {
     counts.push_back(count);
 }
 
-void XmlChildIndex::Namesakes::Clear(std::size_t slot) {
+void XmlChildIndex::Sequence::Clear(std::size_t slot) {
     if (counts.empty()) { // every slot is filled: node i counts all of its range
         counts.resize(slots.size() + 1);
         for (std::size_t i = 1; i < counts.size(); ++i)
@@ -61,7 +66,7 @@ void XmlChildIndex::Namesakes::Clear(std::size_t slot) {
     --live;
 }
 
-std::size_t XmlChildIndex::Namesakes::LiveBefore(std::size_t slot) const {
+std::size_t XmlChildIndex::Sequence::LiveBefore(std::size_t slot) const {
     if (counts.empty())
         return slot;
     std::size_t count = 0;
@@ -70,7 +75,7 @@ std::size_t XmlChildIndex::Namesakes::LiveBefore(std::size_t slot) const {
     return count;
 }
 
-std::size_t XmlChildIndex::Namesakes::SlotOfNth(std::size_t n) const {
+std::size_t XmlChildIndex::Sequence::SlotOfNth(std::size_t n) const {
     if (counts.empty())
         return n;
     // Descends to the last position with at most n filled slots up to it: the slot after it
@@ -85,7 +90,7 @@ std::size_t XmlChildIndex::Namesakes::SlotOfNth(std::size_t n) const {
     return position;
 }
 
-void XmlChildIndex::Namesakes::Compact() {
+void XmlChildIndex::Sequence::Compact() {
     std::erase(slots, nullptr);
     counts.clear();
 }
@@ -103,60 +108,78 @@ const XmlChildIndex::Entry& XmlChildIndex::Build(pugi::xml_node parent) {
     return entry;
 }
 
+template <class Scan>
+const XmlChildIndex::Entry* XmlChildIndex::EntryOrScan(pugi::xml_node parent, pugi::xml_node first,
+                                                       bool backward, Scan&& scan) {
+    if (const Entry* entry = Find(parent))
+        return entry;
+    std::size_t scanned = 0;
+    pugi::xml_node child = first;
+    for (; child && scanned < kLinearScanLimit;
+         child = backward ? child.previous_sibling() : child.next_sibling(), ++scanned) {
+        if (scan(child))
+            return nullptr;
+    }
+    return child ? &Build(parent) : nullptr;
+}
+
 void XmlChildIndex::Add(Entry& entry, pugi::xml_node child) {
     auto name = DomName(child);
     auto list = entry.byName.find(name);
     if (list == entry.byName.end())
-        list = entry.byName.emplace(std::string(name), Namesakes{}).first;
-    entry.slot.emplace(child.internal_object(), list->second.slots.size());
+        list = entry.byName.emplace(std::string(name), Sequence{}).first;
+    Slots& slots = entry.slot[child.internal_object()];
+    slots.byName = list->second.slots.size();
     list->second.Append(child.internal_object());
+    if (IsListed(child)) {
+        slots.listed = entry.listed.slots.size();
+        entry.listed.Append(child.internal_object());
+    }
 }
 
 pugi::xml_node XmlChildIndex::Nth(pugi::xml_node parent, std::string_view name, int index) {
     if (index < 0)
         return {};
-    const Entry* entry = Find(parent);
-    if (!entry) {
-        std::size_t scanned = 0;
-        int seen = 0;
-        pugi::xml_node child = parent.first_child();
-        for (; child && scanned < kLinearScanLimit; child = child.next_sibling(), ++scanned) {
-            if (DomName(child) == name && seen++ == index)
-                return child;
-        }
-        if (!child)
-            return {};
-        entry = &Build(parent);
-    }
-    auto found = entry->byName.find(name);
-    if (found == entry->byName.end() || static_cast<std::size_t>(index) >= found->second.live)
+    pugi::xml_node found;
+    int seen = 0;
+    const Entry* entry =
+        EntryOrScan(parent, parent.first_child(), false, [&](pugi::xml_node child) {
+            if (DomName(child) != name || seen++ != index)
+                return false;
+            found = child;
+            return true;
+        });
+    if (!entry)
+        return found;
+    auto list = entry->byName.find(name);
+    if (list == entry->byName.end() || static_cast<std::size_t>(index) >= list->second.live)
         return {};
-    const Namesakes& namesakes = found->second;
+    const Sequence& namesakes = list->second;
     return pugi::xml_node(namesakes.slots[namesakes.SlotOfNth(static_cast<std::size_t>(index))]);
 }
 
 pugi::xml_node XmlChildIndex::FirstWhere(pugi::xml_node parent, std::string_view name,
                                          const std::function<bool(pugi::xml_node)>& test) {
-    const Entry* entry = Find(parent);
+    pugi::xml_node found;
     std::size_t tested = 0; // namesakes tested before the index was built
-    if (!entry) {
-        std::size_t scanned = 0;
-        pugi::xml_node child = parent.first_child();
-        for (; child && scanned < kLinearScanLimit; child = child.next_sibling(), ++scanned) {
+    const Entry* entry =
+        EntryOrScan(parent, parent.first_child(), false, [&](pugi::xml_node child) {
             if (DomName(child) != name)
-                continue;
-            if (test(child))
-                return child;
+                return false;
+            if (test(child)) {
+                found = child;
+                return true;
+            }
             ++tested;
-        }
-        if (!child)
-            return {};
-        entry = &Build(parent); // a new entry has no empty slots: the tested ones come first
-    }
-    auto found = entry->byName.find(name);
-    if (found == entry->byName.end())
+            return false;
+        });
+    if (!entry)
+        return found;
+    // A new entry has no empty slots: the tested namesakes come first.
+    auto list = entry->byName.find(name);
+    if (list == entry->byName.end())
         return {};
-    const std::vector<pugi::xml_node_struct*>& slots = found->second.slots;
+    const std::vector<pugi::xml_node_struct*>& slots = list->second.slots;
     for (std::size_t slot = tested; slot < slots.size(); ++slot) {
         if (slots[slot] != nullptr && test(pugi::xml_node(slots[slot])))
             return pugi::xml_node(slots[slot]);
@@ -165,53 +188,95 @@ pugi::xml_node XmlChildIndex::FirstWhere(pugi::xml_node parent, std::string_view
 }
 
 std::size_t XmlChildIndex::Count(pugi::xml_node parent, std::string_view name) {
-    const Entry* entry = Find(parent);
-    if (!entry) {
-        std::size_t scanned = 0;
-        std::size_t seen = 0;
-        pugi::xml_node child = parent.first_child();
-        for (; child && scanned < kLinearScanLimit; child = child.next_sibling(), ++scanned) {
-            if (DomName(child) == name)
-                ++seen;
-        }
-        if (!child)
-            return seen;
-        entry = &Build(parent);
-    }
-    auto found = entry->byName.find(name);
-    return found == entry->byName.end() ? 0 : found->second.live;
+    std::size_t seen = 0;
+    const Entry* entry =
+        EntryOrScan(parent, parent.first_child(), false, [&](pugi::xml_node child) {
+            seen += DomName(child) == name ? 1 : 0;
+            return false;
+        });
+    if (!entry)
+        return seen;
+    auto list = entry->byName.find(name);
+    return list == entry->byName.end() ? 0 : list->second.live;
 }
 
 std::size_t XmlChildIndex::OrdinalAmongNamesakes(pugi::xml_node node) {
     pugi::xml_node parent = node.parent();
     if (!parent)
         return 0;
-    const Entry* entry = Find(parent);
-    if (!entry) {
-        auto name = DomName(node);
-        std::size_t scanned = 0;
-        std::size_t seen = 0;
-        pugi::xml_node sibling = node.previous_sibling();
-        for (; sibling && scanned < kLinearScanLimit;
-             sibling = sibling.previous_sibling(), ++scanned) {
-            if (DomName(sibling) == name)
-                ++seen;
-        }
-        if (!sibling)
-            return seen;
-        entry = &Build(parent);
-    }
+    const auto name = DomName(node);
+    std::size_t seen = 0;
+    const Entry* entry =
+        EntryOrScan(parent, node.previous_sibling(), true, [&](pugi::xml_node sibling) {
+            seen += DomName(sibling) == name ? 1 : 0;
+            return false;
+        });
+    if (!entry)
+        return seen;
     auto slot = entry->slot.find(node.internal_object());
-    auto namesakes = entry->byName.find(DomName(node));
+    auto namesakes = entry->byName.find(name);
     if (slot == entry->slot.end() || namesakes == entry->byName.end())
         return 0;
-    return namesakes->second.LiveBefore(slot->second);
+    return namesakes->second.LiveBefore(slot->second.byName);
+}
+
+std::size_t XmlChildIndex::ListedCount(pugi::xml_node parent) {
+    std::size_t seen = 0;
+    const Entry* entry =
+        EntryOrScan(parent, parent.first_child(), false, [&](pugi::xml_node child) {
+            seen += IsListed(child) ? 1 : 0;
+            return false;
+        });
+    return entry ? entry->listed.live : seen;
+}
+
+pugi::xml_node XmlChildIndex::NthListed(pugi::xml_node parent, std::size_t index) {
+    pugi::xml_node found;
+    std::size_t seen = 0;
+    const Entry* entry =
+        EntryOrScan(parent, parent.first_child(), false, [&](pugi::xml_node child) {
+            if (!IsListed(child) || seen++ != index)
+                return false;
+            found = child;
+            return true;
+        });
+    if (!entry)
+        return found;
+    if (index >= entry->listed.live)
+        return {};
+    return pugi::xml_node(entry->listed.slots[entry->listed.SlotOfNth(index)]);
+}
+
+std::size_t XmlChildIndex::OrdinalAmongListed(pugi::xml_node node) {
+    pugi::xml_node parent = node.parent();
+    if (!parent || !IsListed(node))
+        return 0;
+    std::size_t seen = 0;
+    const Entry* entry =
+        EntryOrScan(parent, node.previous_sibling(), true, [&](pugi::xml_node sibling) {
+            seen += IsListed(sibling) ? 1 : 0;
+            return false;
+        });
+    if (!entry)
+        return seen;
+    auto slot = entry->slot.find(node.internal_object());
+    return slot == entry->slot.end() ? 0 : entry->listed.LiveBefore(slot->second.listed);
 }
 
 void XmlChildIndex::Appended(pugi::xml_node parent, pugi::xml_node child) {
     auto found = entries_.find(parent.internal_object());
     if (found != entries_.end())
         Add(found->second, child);
+}
+
+template <class SlotOf>
+void XmlChildIndex::Clear(Sequence& sequence, std::size_t slot, SlotOf&& slotOf) {
+    sequence.Clear(slot);
+    if (sequence.live * 2 >= sequence.slots.size())
+        return;
+    sequence.Compact(); // most slots are empty
+    for (std::size_t i = 0; i < sequence.slots.size(); ++i)
+        slotOf(sequence.slots[i]) = i;
 }
 
 void XmlChildIndex::Removing(pugi::xml_node child) {
@@ -221,16 +286,18 @@ void XmlChildIndex::Removing(pugi::xml_node child) {
         auto slot = entry.slot.find(child.internal_object());
         auto list = entry.byName.find(DomName(child));
         if (slot != entry.slot.end() && list != entry.byName.end()) {
-            Namesakes& namesakes = list->second;
-            namesakes.Clear(slot->second);
+            const Slots slots = slot->second;
             entry.slot.erase(slot);
-            if (namesakes.live * 2 < namesakes.slots.size()) { // most slots are empty
-                namesakes.Compact();
-                for (std::size_t i = 0; i < namesakes.slots.size(); ++i)
-                    entry.slot[namesakes.slots[i]] = i;
-                if (namesakes.live == 0)
-                    entry.byName.erase(list);
-            }
+            Clear(list->second, slots.byName, [&](pugi::xml_node_struct* namesake) -> std::size_t& {
+                return entry.slot[namesake].byName;
+            });
+            if (list->second.live == 0)
+                entry.byName.erase(list);
+            if (slots.listed != kNotListed)
+                Clear(entry.listed, slots.listed,
+                      [&](pugi::xml_node_struct* listed) -> std::size_t& {
+                          return entry.slot[listed].listed;
+                      });
         }
     }
     Emptying(child); // the entries of child and of the elements below it go with them

@@ -27,14 +27,26 @@ pugi::xml_node Tree(pugi::xml_node_struct* node) {
 }
 
 // The document node has few children, and what is put aside stands among them: its children
-// are walked, not indexed. The first child of the name that passes test, or none.
-template <class Test>
-XmlNode FirstTopChildNamed(const XmlNode& document, std::string_view name, Test&& test) {
+// are walked, not indexed. The first child that passes test, or none.
+template <class Test> XmlNode FirstTopChild(const XmlNode& document, Test&& test) {
     for (XmlNode child = document.FirstChild(); child; child = child.NextSibling()) {
-        if (child.Name() == name && test(child))
+        if (test(child))
             return child;
     }
     return {};
+}
+
+// The first child of the name that passes test, or none.
+template <class Test>
+XmlNode FirstTopChildNamed(const XmlNode& document, std::string_view name, Test&& test) {
+    return FirstTopChild(document,
+                         [&](const XmlNode& child) { return child.Name() == name && test(child); });
+}
+
+// Elements and processing instructions: what node lists list among children.
+bool IsListedChild(const XmlNode& child) {
+    const int kind = child.Kind();
+    return kind == kElementNode || kind == kProcessingInstructionNode;
 }
 
 // Makes top, a new node of source's type, a copy of source and everything below it, without
@@ -303,6 +315,40 @@ std::size_t XmlNode::IndexAmongNamesakes() const {
     if (!node_ || attribute_)
         return 0;
     return document_->impl_->childIndex.OrdinalAmongNamesakes(Tree(node_));
+}
+
+std::size_t XmlNode::ListedChildCount() const {
+    if (!node_ || attribute_)
+        return 0;
+    if (Kind() == kDocumentNode) {
+        std::size_t count = 0;
+        FirstTopChild(*this,
+                      [&](const XmlNode& child) { return count += IsListedChild(child), false; });
+        return count;
+    }
+    return document_->impl_->childIndex.ListedCount(Tree(node_));
+}
+
+XmlNode XmlNode::ListedChildAt(std::size_t position) const {
+    if (!node_ || attribute_)
+        return {};
+    if (Kind() == kDocumentNode)
+        return FirstTopChild(
+            *this, [&](const XmlNode& child) { return IsListedChild(child) && position-- == 0; });
+    pugi::xml_node child = document_->impl_->childIndex.NthListed(Tree(node_), position);
+    return child ? XmlNode(document_, child.internal_object()) : XmlNode();
+}
+
+std::size_t XmlNode::ListedIndex() const {
+    if (!node_ || attribute_ || !IsListedChild(*this))
+        return 0;
+    if (Parent().Kind() == kDocumentNode) {
+        std::size_t before = 0;
+        for (XmlNode sibling = PreviousSibling(); sibling; sibling = sibling.PreviousSibling())
+            before += IsListedChild(sibling) ? 1 : 0;
+        return before;
+    }
+    return document_->impl_->childIndex.OrdinalAmongListed(Tree(node_));
 }
 
 XmlNode XmlNode::FirstAttribute() const {

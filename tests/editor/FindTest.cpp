@@ -181,6 +181,48 @@ private slots:
         QCOMPARE(editor->XPath()->text(), QStringLiteral("/r/c[4321]"));
     }
 
+    // The dialog stands over the lower right of the window where the screen has no room beside
+    // it; the match shows clear of it, scrolled out from under it or with the dialog moved.
+    void theDialogDoesNotCoverTheMatch_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("far down") << "v250"
+                                  << "/r/c[250]";
+        QTest::newRow("the last row") << "v299"
+                                      << "/r/c[299]";
+        QTest::newRow("near the top") << "v3"
+                                      << "/r/c[3]";
+    }
+    void theDialogDoesNotCoverTheMatch() {
+        QFETCH(QString, text);
+        QByteArray xml = "<r>";
+        for (int i = 0; i < 300; ++i)
+            xml += "<c>v" + QByteArray::number(i) + "</c>";
+        editor->LoadText(xml + "</r>");
+        QTest::keyClick(editor->window.get(), Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(QTest::qWaitForWindowExposed(Dialog()));
+        const QRect tree(editor->Tree()->viewport()->mapToGlobal(QPoint(0, 0)),
+                         editor->Tree()->viewport()->size());
+        QVERIFY(Dialog()->frameGeometry().intersects(tree)); // else there is nothing to show
+        Find(text, true, false);
+        QTRY_VERIFY(!Dialog()->IsSearching());
+        QTEST(editor->XPath()->text(), "found");
+
+        const QModelIndex match = editor->Selected().index;
+        const QRect row(
+            editor->Tree()->viewport()->mapToGlobal(editor->Tree()->visualRect(match).topLeft()),
+            editor->Tree()->visualRect(match).size());
+        QVERIFY(tree.contains(row));
+        QVERIFY2(!row.intersects(Dialog()->frameGeometry()),
+                 qPrintable(QStringLiteral("row %1,%2 dialog %3,%4 %5x%6")
+                                .arg(row.left())
+                                .arg(row.top())
+                                .arg(Dialog()->frameGeometry().left())
+                                .arg(Dialog()->frameGeometry().top())
+                                .arg(Dialog()->frameGeometry().width())
+                                .arg(Dialog()->frameGeometry().height())));
+    }
+
     void longSearchShowsProgressAndCanBeCancelled() {
         Dialog()->SetSliceItems(1); // one item per slice: the search takes many slices
         Find(QStringLiteral("brisa"), false, false);

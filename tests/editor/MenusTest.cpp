@@ -47,7 +47,8 @@ private slots:
                               "Copy Path Ctrl+Shift+C", "Copy Value", "-",
                               "Apply Source Ctrl+Return Ctrl+Enter", "-", "Find… Ctrl+F",
                               "Find Next F3 Ctrl+G", "Find Previous Shift+F3 Ctrl+Shift+G"}));
-        QCOMPARE(MenuItems("mnuView"), QStringList{"Refresh F5"});
+        QCOMPARE(MenuItems("mnuView"), (QStringList{"Refresh F5", "-", "Expand All Ctrl+Shift+E",
+                                                    "Collapse All Ctrl+Shift+K"}));
         // Nothing to undo yet.
         QVERIFY(!editor->MenuItem("actUndo")->isEnabled());
         QVERIFY(!editor->MenuItem("actRedo")->isEnabled());

@@ -2,6 +2,13 @@
 // shows.
 
 #include "EditorTestSupport.h"
+#include "XmlTreeModel.h"
+
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTimer>
 
 using treskel::test::EditorHarness;
 
@@ -191,7 +198,7 @@ private slots:
         QCOMPARE(editor->Source()->toPlainText(), QStringLiteral("<Father>Orvald</Father>"));
     }
 
-    void wideNodeIsFetchedAChunkAtATime() {
+    void wideNodeShowsEveryRow() {
         // 5,000 children of two names, an element and an instruction, with the kinds that are
         // not items (comments, text) between them.
         QByteArray xml = "<r x=\"1\">";
@@ -215,27 +222,163 @@ private slots:
         }
         QCOMPARE(expected.size(), 5001);
 
-        // Expanded, the item gets the first chunks of its children (the view asks for one
-        // more as it lays itself out); scrolled to the end, it asks for more.
-        const QStringList first = editor->Expand({"r"});
-        QVERIFY2(first.size() >= 1000 && first.size() <= 3000, qPrintable(first.last()));
-        QCOMPARE(first, expected.mid(0, first.size()));
-        QTreeView* tree = editor->Tree();
-        tree->scrollToBottom();
-        QApplication::processEvents();
+        // Expanded, the item has all its rows at once.
+        QCOMPARE(editor->Expand({"r"}), expected);
         const auto r = editor->Item({"r"});
-        QVERIFY(r->childCount() > first.size() && r->childCount() < expected.size());
-        while (tree->model()->canFetchMore(r.index))
-            tree->model()->fetchMore(r.index);
-        QCOMPARE(EditorHarness::Captions(r), expected);
         for (int row = 0; row < r->childCount(); ++row)
             QCOMPARE(r->child(row)->mayHaveItems(), expandable[row]);
 
-        // A refresh reveals the item of the path field far beyond the first chunk.
+        // A refresh reveals the item of the path field far down.
         editor->XPath()->setText(QStringLiteral("/r/b[2400]"));
         Refresh();
         QCOMPARE(editor->SelectedCaptions(), (QStringList{"r", "b[2400]"}));
         QCOMPARE(editor->Source()->toPlainText(), QStringLiteral("<?b 2400?>"));
+    }
+
+    // The keys and the scroll bar reach every row of a wide node, while the model keeps items
+    // only for the rows whose own rows were asked for.
+    void keysReachEveryRowOfAWideNode_data() {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QStringList>("selected");
+        QTest::newRow("End") << QList<int>{Qt::Key_End} << QStringList{"r", "c[19999] = '19999'"};
+        QTest::newRow("End, Up") << QList<int>{Qt::Key_End, Qt::Key_Up}
+                                 << QStringList{"r", "c[19998] = '19998'"};
+        QTest::newRow("End, Home") << QList<int>{Qt::Key_End, Qt::Key_Home} << QStringList{};
+        QTest::newRow("End, Page Down")
+            << QList<int>{Qt::Key_End, Qt::Key_PageDown} << QStringList{"r", "c[19999] = '19999'"};
+    }
+    void keysReachEveryRowOfAWideNode() {
+        QFETCH(QList<int>, keys);
+        QByteArray xml = "<r>";
+        for (int i = 0; i < 20000; ++i)
+            xml += "<c>" + QByteArray::number(i) + "</c>";
+        editor->LoadText(xml + "</r>");
+        editor->Click({"r"});
+        const auto r = editor->Item({"r"});
+        r->setExpanded(true);
+        QCOMPARE(r->childCount(), 20000);
+
+        for (int key : keys)
+            QTest::keyClick(editor->Tree(), static_cast<Qt::Key>(key));
+        QTEST(editor->SelectedCaptions(), "selected");
+        if (keys == QList<int>{Qt::Key_End}) {
+            const QScrollBar* bar = editor->Tree()->verticalScrollBar();
+            QCOMPARE(bar->value(), bar->maximum());
+            editor->Click(editor->Selected());
+            QCOMPARE(editor->XPath()->text(), QStringLiteral("/r/c[19999]"));
+        }
+        auto* model = qobject_cast<treskel::editor::TXmlTreeModel*>(editor->Tree()->model());
+        QVERIFY2(model->KeptItems() < 100, qPrintable(QString::number(model->KeptItems())));
+    }
+
+    // Runs commands "captions|key" in turn: a click selects the item of the captions (joined
+    // by " / "; none for the top-level item), then the key goes to the tree (E: Expand All,
+    // K: Collapse All, *: the tree's own key for expanding all, -: its key for collapsing one
+    // item); gives the expanded items, each as its captions.
+    void expandAllAndCollapseAll_data() {
+        QTest::addColumn<QStringList>("commands");
+        QTest::addColumn<QStringList>("expanded");
+        const QStringList everything{"",
+                                     "xml",
+                                     "Family",
+                                     "Family / My",
+                                     "Family / My / Wife = 'Cat'",
+                                     "Family / My / Child = 'Mouse II'",
+                                     "Family / My / Child[1] = 'Mickey Mouse'",
+                                     "Family / My / Child[2] = 'Donald Duck'",
+                                     "Family / Uncle"};
+        QTest::newRow("expand all from the top") << QStringList{"|E"} << everything;
+        QTest::newRow("expand all by the tree's key") << QStringList{"|*"} << everything;
+        QTest::newRow("expand all below an item")
+            << QStringList{"Family / My|E"}
+            << QStringList{"",
+                           "Family",
+                           "Family / My",
+                           "Family / My / Wife = 'Cat'",
+                           "Family / My / Child = 'Mouse II'",
+                           "Family / My / Child[1] = 'Mickey Mouse'",
+                           "Family / My / Child[2] = 'Donald Duck'"};
+        QTest::newRow("expand all on a leaf")
+            << QStringList{"Family / Father = 'Orvald'|E"} << QStringList{"", "Family"};
+        QTest::newRow("collapse all below an item")
+            << QStringList{"|E", "Family|K"} << QStringList{"", "xml"};
+        QTest::newRow("collapse all below a collapsed item")
+            << QStringList{"|E", "Family / My|-", "Family / My|K"}
+            << QStringList{"", "xml", "Family", "Family / Uncle"};
+    }
+    void expandAllAndCollapseAll() {
+        QFETCH(QStringList, commands);
+        for (const QString& command : commands) {
+            const QString captions = command.section('|', 0, 0);
+            editor->Click(captions.isEmpty() ? editor->Top()
+                                             : editor->Reveal(captions.split(" / ")));
+            const QString key = command.section('|', 1);
+            if (key == "*" || key == "-")
+                QTest::keyClick(editor->Tree(), key == "*" ? Qt::Key_Asterisk : Qt::Key_Minus);
+            else
+                QTest::keyClick(editor->Tree(), key == "E" ? Qt::Key_E : Qt::Key_K,
+                                Qt::ControlModifier | Qt::ShiftModifier);
+        }
+        QStringList expanded;
+        for (const auto& item : editor->AllItems()) {
+            if (!item->isExpanded())
+                continue;
+            QStringList captions;
+            for (auto step = item; step->parent(); step = step->parent())
+                captions.prepend(step->text(0));
+            expanded.append(captions.join(" / "));
+        }
+        QTEST(expanded, "expanded");
+        QCOMPARE(editor->window->statusBar()->currentMessage(), QString());
+    }
+
+    // Expand All below a large item stops at its limit of rows, in document order, and says
+    // so; cancelled, it leaves the tree as it was.
+    void expandAllIsBoundedAndCanBeCancelled() {
+        // 100 groups of 30 children, each child with an attribute: 60 rows a group.
+        QByteArray xml = "<r>";
+        for (int group = 0; group < 100; ++group)
+            xml += "<g>" + QByteArray("<c a=\"1\"/>").repeated(30) + "</g>";
+        editor->LoadText(xml + "</r>");
+        editor->XPath()->setText(QStringLiteral("/r"));
+        Refresh();
+        auto expandedItems = [this] {
+            int count = 0;
+            for (const auto& item : editor->AllItems())
+                count += item->isExpanded() ? 1 : 0;
+            return count;
+        };
+        QCOMPARE(expandedItems(), 2); // the top-level item and r
+
+        // Cancelled as soon as its progress shows.
+        editor->window->SetExpandAllLimits(1'000'000, 0);
+        QTimer cancel;
+        bool cancelled = false;
+        QObject::connect(&cancel, &QTimer::timeout, [&] {
+            auto* progress = editor->window->findChild<QProgressDialog*>("dlgExpandProgress");
+            if (progress && progress->isVisible() && !cancelled) {
+                QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+                cancelled = true;
+            }
+        });
+        cancel.start(0);
+        editor->MenuItem("actExpandAll")->trigger();
+        cancel.stop();
+        QVERIFY(cancelled);
+        QCOMPARE(editor->window->statusBar()->currentMessage(),
+                 QStringLiteral("Expand All cancelled: the tree is as it was."));
+        QCOMPARE(expandedItems(), 2);
+
+        // r's 100 rows and 15 whole groups make 1,000 rows; the 16th group would pass them.
+        editor->window->SetExpandAllLimits(1000, 0);
+        editor->MenuItem("actExpandAll")->trigger();
+        QCOMPARE(expandedItems(), 2 + 15 + 15 * 30);
+        QVERIFY(editor->Item({"r", "g[14]", "c[29]"})->isExpanded());
+        QVERIFY(!editor->Item({"r", "g[15]"})->isExpanded());
+        QCOMPARE(editor->window->statusBar()->currentMessage(),
+                 QStringLiteral("Expand All stopped before %1 rows; the rest stays collapsed.")
+                     .arg(QLocale().toString(1000)));
+        QVERIFY(!editor->window->findChild<QProgressDialog*>("dlgExpandProgress"));
     }
 
     void sourcePaneShowsTheBeginningOfALargeNode() {

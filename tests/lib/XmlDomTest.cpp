@@ -401,6 +401,33 @@ TEST(XmlDom, NodesKeepTheirIdentity) {
     EXPECT_EQ(root.ChildAt(1).IndexAmongNamesakes(), 1u);
 }
 
+TEST(XmlDom, ListedChildrenAreElementsAndInstructions) {
+    XmlDocument document;
+    document.LoadFromXML(
+        "<?xml version=\"1.0\"?><!DOCTYPE r><!--c--><?p?><r k='1'>t<a/><!--c--><?q?>"
+        "<![CDATA[x]]><a/></r><?z?>");
+    const XmlNode top = document.DocumentNode();
+    const XmlNode root = document.DocumentElement();
+    EXPECT_EQ(top.ListedChildCount(), 4u); // the declaration, p, r and z
+    EXPECT_EQ(top.ListedChildAt(0).Name(), "xml");
+    EXPECT_EQ(top.ListedChildAt(2), root);
+    EXPECT_EQ(top.ListedChildAt(3).Name(), "z");
+    EXPECT_FALSE(top.ListedChildAt(4));
+    EXPECT_EQ(root.ListedIndex(), 2u);
+    EXPECT_EQ(top.ListedChildAt(3).ListedIndex(), 3u);
+
+    EXPECT_EQ(root.ListedChildCount(), 3u);
+    EXPECT_EQ(root.ListedChildAt(1).Name(), "q");
+    EXPECT_EQ(root.ListedChildAt(2), root.NthChildNamed("a", 1));
+    EXPECT_EQ(root.NthChildNamed("a", 1).ListedIndex(), 2u);
+    // Nothing else is listed, nor lists anything.
+    EXPECT_EQ(root.FirstChild().ListedIndex(), 0u);
+    EXPECT_EQ(root.FirstAttribute().ListedChildCount(), 0u);
+    EXPECT_EQ(top.ListedIndex(), 0u);
+    EXPECT_EQ(XmlNode().ListedChildCount(), 0u);
+    EXPECT_FALSE(XmlNode().ListedChildAt(0));
+}
+
 TEST(XmlDom, DeclarationKeepsItsPseudoAttributesInOrder) {
     XmlDocument document;
     document.LoadFromXML("<r/>");
@@ -667,15 +694,25 @@ TEST(XmlDom, ACopyBringsTheDeclarationsOfItsPrefixesOrFindsThemInScope) {
     EXPECT_FALSE(empty.DocumentElement());
 }
 
-// Lookups by name among the children of parent, and of every node below it, agree with a walk
-// over the children. The names the test gives are looked up also where no child has them: an
-// index left behind by a removed node would still find them.
+// Lookups by name and by listed position among the children of parent, and of every node
+// below it, agree with a walk over the children. The names the test gives are looked up also
+// where no child has them: an index left behind by a removed node would still find them.
 void ExpectLookupsByNameMatchAWalk(const XmlNode& parent) {
     std::map<std::string, std::vector<XmlNode>> byName;
     for (const char* name : {"a", "b", "c", "d", "x", "y", "none"})
         byName[name];
-    for (XmlNode child = parent.FirstChild(); child; child = child.NextSibling())
+    std::vector<XmlNode> listed;
+    for (XmlNode child = parent.FirstChild(); child; child = child.NextSibling()) {
         byName[child.Name()].push_back(child);
+        if (child.Kind() == kElementNode || child.Kind() == kProcessingInstructionNode)
+            listed.push_back(child);
+    }
+    EXPECT_EQ(parent.ListedChildCount(), listed.size()) << parent.Name();
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        EXPECT_EQ(parent.ListedChildAt(i), listed[i]) << parent.Name() << " " << i;
+        EXPECT_EQ(listed[i].ListedIndex(), i) << parent.Name() << " " << i;
+    }
+    EXPECT_FALSE(parent.ListedChildAt(listed.size()));
     for (const auto& [name, namesakes] : byName) {
         SCOPED_TRACE(parent.Name() + " > " + name);
         EXPECT_EQ(parent.CountChildrenNamed(name), namesakes.size());
@@ -708,11 +745,24 @@ TEST(XmlDom, WideNodesAreIndexedAndTheIndexFollowsEdits) {
     fill(root, 100, {"a", "b", "c"});
     XmlNode wide = root.NthChildNamed("b", 20);
     fill(wide, 40, {"x", "y"});
+    // Instructions, comments and text to copy between the elements: only instructions are
+    // listed.
+    XmlDocument others;
+    others.LoadFromXML("<s><?p?><!--c-->t</s>");
     const struct {
         const char* what;
         std::function<void()> edit;
     } steps[] = {
         {"built", [] {}},
+        {"other kinds between the children",
+         [&] {
+             for (int i = 0; i < 30; ++i) {
+                 for (XmlNode other = others.DocumentElement().FirstChild(); other;
+                      other = other.NextSibling())
+                     root.AppendCopy(other);
+                 root.AppendElement("d");
+             }
+         }},
         {"first child removed", [&] { root.FirstChild().Remove(); }},
         {"last child removed", [&] { root.LastChild().Remove(); }},
         {"a middle child removed", [&] { root.NthChildNamed("a", 30).Remove(); }},
@@ -725,6 +775,12 @@ TEST(XmlDom, WideNodesAreIndexedAndTheIndexFollowsEdits) {
              for (int i = static_cast<int>(root.CountChildrenNamed("c")) - 1; i > 0; --i)
                  if (i % 5)
                      root.NthChildNamed("c", i).Remove();
+         }},
+        {"most instructions removed",
+         [&] {
+             for (int i = static_cast<int>(root.CountChildrenNamed("p")) - 1; i > 0; --i)
+                 if (i % 4)
+                     root.NthChildNamed("p", i).Remove();
          }},
         {"a wide child emptied and filled again",
          [&] {

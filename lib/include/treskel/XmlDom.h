@@ -79,6 +79,16 @@ public:
     std::size_t CountChildrenNamed(std::string_view name) const;
     // How many earlier siblings bear this node's DOM name.
     std::size_t IndexAmongNamesakes() const;
+    // Listed children: the element and processing-instruction children (the XML declaration
+    // among them), which node lists list; text, CDATA sections, comments and the document type
+    // are not. Fast on wide nodes through the same index: counted and reached by position
+    // without a walk over the children.
+    std::size_t ListedChildCount() const;
+    // The listed child at that 0-based position, or none past the last.
+    XmlNode ListedChildAt(std::size_t position) const;
+    // The position of a listed node among the listed children of its parent, which
+    // ListedChildAt gives back; 0 for other nodes and for nodes without a parent.
+    std::size_t ListedIndex() const;
 
     // Attributes of an element (and the pseudo-attributes of the XML declaration), as the
     // document writes them: never a default its document type declares.
