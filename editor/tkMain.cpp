@@ -301,6 +301,7 @@ void TfrmTreskelEditor::CreateStatusBar() {
     lblMessage->setMinimumWidth(1); // a long message is cut, not the window widened
     statusBar()->addWidget(lblMessage, 1);
     lblNodeKind = item(QStringLiteral("lblNodeKind"));
+    lblPlace = item(QStringLiteral("lblPlace"));
     lblContext = item(QStringLiteral("lblContext"));
     lblEncoding = item(QStringLiteral("lblEncoding"));
     lblLineEnds = item(QStringLiteral("lblLineEnds"));
@@ -561,7 +562,13 @@ XmlNode TfrmTreskelEditor::SelectedNode() const {
 }
 
 void TfrmTreskelEditor::ShowStatus() {
-    lblNodeKind->setText(KindText(SelectedNode()));
+    const XmlNode selected = SelectedNode();
+    lblNodeKind->setText(KindText(selected));
+    // Where the node stands in the file; nodes an edit added stand nowhere there yet.
+    const auto place = FTreskel->Document().PlaceInSource(selected);
+    lblPlace->setVisible(place.has_value());
+    if (place)
+        lblPlace->setText(QStringLiteral("line %1, column %2").arg(place->line).arg(place->column));
     const std::string& context = FTreskel->CurrentPath();
     lblContext->setText(context.empty()
                             ? QStringLiteral("no context")

@@ -132,8 +132,8 @@ private:
     // does not parse is refused first, with the refusal and the parser's reason.
     void ApplyXml(const QString& command, const std::string& text, const XmlRefusal& refusal);
 
-    // The status bar: the selected node's kind, the current context and the file's encoding
-    // and line ends.
+    // The status bar: the selected node's kind and its line and column in the file, the
+    // current context, and the file's encoding and line ends.
     void ShowStatus();
     void FillRecentFilesMenu();
     // The local file a drag carries, or an empty text.
@@ -246,6 +246,7 @@ private:
 
     QLabel* lblMessage = nullptr;
     QLabel* lblNodeKind = nullptr;
+    QLabel* lblPlace = nullptr;
     QLabel* lblContext = nullptr;
     QLabel* lblEncoding = nullptr;
     QLabel* lblLineEnds = nullptr;

@@ -73,6 +73,7 @@ void TfrmTreskelEditor::ShowNode(const XmlNode& node) {
 }
 
 void TfrmTreskelEditor::actExpandAllClick() {
+    ClearMessage();
     const QModelIndex item = tvXMLTree->SelectedIndex();
     if (!item.isValid())
         return;
@@ -114,10 +115,16 @@ void TfrmTreskelEditor::tvXMLTreeClick() {
     const QModelIndex item = tvXMLTree->SelectedIndex();
     if (!item.isValid())
         return;
-    edXPath->setText(QString::fromStdString(FTreskel->GetNodePath(FTreeModel->Node(item))));
+    const XmlNode node = FTreeModel->Node(item);
+    edXPath->setText(QString::fromStdString(FTreskel->GetNodePath(node)));
     const std::string path = PathText();
     edNodeText->setText(QString::fromStdString(FTreskel->GetValue(path).ToString()));
-    const std::string xml = FTreskel->GetNodeXML(path);
+    std::string xml = FTreskel->GetNodeXML(path);
+    // A node of several lines has its first line indented as in the file, in line with the
+    // lines after it, which keep the file's indentation.
+    if (xml.find('\n') != std::string::npos)
+        if (const auto place = FTreskel->Document().PlaceInSource(node))
+            xml.insert(0, place->indentation);
     edXMLSource->setPlainText(SourcePaneText(xml));
     FSourcePane = {edXMLSource->toPlainText(), edXPath->text(), xml.size() > kSourcePaneLimit};
 }

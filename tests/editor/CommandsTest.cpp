@@ -202,14 +202,14 @@ private slots:
 
         QCOMPARE(editor->SelectedCaptions(), (QStringList{"Family", "Mother"}));
         QCOMPARE(editor->Source()->toPlainText(),
-                 QStringLiteral("<Mother Name=\"Mouse\" Age=\"25\">\n"
+                 QStringLiteral("\t<Mother Name=\"Mouse\" Age=\"25\">\n"
                                 "\t\t<Wife Age=\"23\">Cat</Wife>\n"
                                 "\t\t<Child Age=\"1\">Mouse II</Child>\n"
                                 "\t\t<Child Age=\"15\">Mickey Mouse</Child>\n"
                                 "\t\t<Child Age=\"14\">Donald Duck</Child>\n"
                                 "\t</Mother>"));
         editor->Click({"Family", "My"});
-        QVERIFY(editor->Source()->toPlainText().startsWith("<My Name=\"Mouse\" Age=\"25\">"));
+        QVERIFY(editor->Source()->toPlainText().startsWith("\t<My Name=\"Mouse\" Age=\"25\">"));
         QVERIFY(editor->window->isWindowModified());
 
         // A text element's XML gives its text.

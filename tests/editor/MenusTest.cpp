@@ -134,6 +134,21 @@ private slots:
         QCOMPARE(Status("lblNodeKind"), QStringLiteral("processing instruction"));
     }
 
+    void statusBarTellsWhereTheNodeStandsInTheFile() {
+        editor->Click({"Family", "My"});
+        QCOMPARE(Status("lblPlace"), QStringLiteral("line 5, column 2"));
+        // The source pane shows the node's first line indented as in the file, like the rest.
+        QVERIFY(editor->Source()->toPlainText().startsWith("\t<My Name=\"Mouse\""));
+        QVERIFY(editor->Source()->toPlainText().endsWith("\n\t</My>"));
+        editor->Click({"Family", "My", "@Age = '25'"});
+        QCOMPARE(Status("lblPlace"), QStringLiteral("line 5, column 19"));
+        // A node an edit added is not in the file.
+        editor->NodeText()->setText(QStringLiteral("x"));
+        editor->Enter(editor->XPath(), QStringLiteral("/Family/Nobody"));
+        QCOMPARE(editor->SelectedCaptions(), (QStringList{"Family", "Nobody = 'x'"}));
+        QVERIFY(editor->window->findChild<QLabel*>("lblPlace")->isHidden());
+    }
+
     void statusBarTellsTheContext() {
         QCOMPARE(Status("lblContext"), QStringLiteral("no context"));
         editor->Enter(editor->XPath(), QStringLiteral("/Family/My//"));

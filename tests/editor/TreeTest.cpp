@@ -83,7 +83,7 @@ private slots:
         QTest::newRow("element with children")
             << QStringList{"Family", "Uncle"} << "/Family/Uncle"
             << ""
-            << "<Uncle Age=\"35\" Sex=\"Male\">\n\t\t<Wife>Brisa</Wife>\n\t</Uncle>";
+            << "\t<Uncle Age=\"35\" Sex=\"Male\">\n\t\t<Wife>Brisa</Wife>\n\t</Uncle>";
         QTest::newRow("declaration") << QStringList{"xml"} << "/xml"
                                      << ""
                                      << "<?xml version=\"1.0\" encoding=\"UTF-8\" "
@@ -329,7 +329,7 @@ private slots:
             expanded.append(captions.join(" / "));
         }
         QTEST(expanded, "expanded");
-        QCOMPARE(editor->window->statusBar()->currentMessage(), QString());
+        QCOMPARE(editor->StatusMessage(), QString());
     }
 
     // Expand All below a large item stops at its limit of rows, in document order, and says
@@ -365,7 +365,7 @@ private slots:
         editor->MenuItem("actExpandAll")->trigger();
         cancel.stop();
         QVERIFY(cancelled);
-        QCOMPARE(editor->window->statusBar()->currentMessage(),
+        QCOMPARE(editor->StatusMessage(),
                  QStringLiteral("Expand All cancelled: the tree is as it was."));
         QCOMPARE(expandedItems(), 2);
 
@@ -375,7 +375,7 @@ private slots:
         QCOMPARE(expandedItems(), 2 + 15 + 15 * 30);
         QVERIFY(editor->Item({"r", "g[14]", "c[29]"})->isExpanded());
         QVERIFY(!editor->Item({"r", "g[15]"})->isExpanded());
-        QCOMPARE(editor->window->statusBar()->currentMessage(),
+        QCOMPARE(editor->StatusMessage(),
                  QStringLiteral("Expand All stopped before %1 rows; the rest stays collapsed.")
                      .arg(QLocale().toString(1000)));
         QVERIFY(!editor->window->findChild<QProgressDialog*>("dlgExpandProgress"));
