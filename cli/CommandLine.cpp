@@ -21,8 +21,8 @@ std::string ExitStatuses() {
     for (std::size_t i = 0; i < names.size(); ++i)
         readers += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + std::string(names[i]);
     return "Exit status: 0 success; 1 a path given to " + readers +
-           " or rm does not resolve,\n"
-           "or a path to write does not and is not created (--no-create, a negative index),\n"
+           ",\nor to rm, insert, rename, mv or cp, does not resolve, or a path to write does not\n"
+           "and is not created (--no-create, a negative index),\n"
            "or a path given with --all matches nothing;\n"
            "2 wrong usage, an invalid path included (an index that is not a whole number,\n"
            "a broken predicate, text after \"]\");\n"

@@ -21,7 +21,7 @@ class TTreskel;
 
 namespace treskel::cli {
 
-enum class Command { Get, Set, Ls, Tree, Xml, Rm, Empty, Paste, Path, Run };
+enum class Command { Get, Set, Ls, Tree, Xml, Rm, Empty, Paste, Path, Insert, Rename, Mv, Cp, Run };
 
 // One command and its arguments, as parsed.
 struct Request {
@@ -29,8 +29,15 @@ struct Request {
     std::string file;               // the document; "-" for standard input (command line only)
     std::vector<std::string> paths; // get
     std::vector<std::string> pairs; // set: path, value, path, value...
-    std::string path = "/";         // ls, tree, xml (default "/"), rm, empty, paste, path
-    std::string text;               // paste: the XML text, "-" for standard input
+    std::string path = "/";         // ls, tree, xml (default "/"), rm, empty, paste, path,
+                                    // insert, rename, mv, cp
+    std::string text;               // paste: the XML text, "-" for standard input; insert
+                                    // --comment: the comment's text
+    std::string name;               // insert: the new element's; rename: the new name
+    std::string target;             // mv, cp: the node to put the node at path next to
+    bool comment = false;           // insert --comment: a comment instead of an element
+    bool before = false;            // insert, mv, cp --before: before the node, not inside it
+    bool after = false;             // insert, mv, cp --after: after it
     std::string script;             // run: the script file, "-" for standard input
     bool integers = false;          // set --int
     bool noCreate = false;          // set, empty and paste --no-create

@@ -58,6 +58,32 @@ void PrepareSet(Request& request, Source) {
     }
 }
 
+// insert, mv and cp put their node inside the node of a path, or next to it.
+void AddPlace(CLI::App& command, Request& request, const char* what) {
+    CLI::Option* before = command.add_flag("--before", request.before,
+                                           std::string("Put ") + what + " just before that node");
+    command
+        .add_flag("--after", request.after, std::string("Put ") + what + " just after that node")
+        ->excludes(before);
+}
+
+// mv and cp: the node, and the node to put it into or next to.
+void AddNodeAndTarget(CLI::App& command, Request& request, const char* what) {
+    PathArgument(command, request, what, true);
+    command
+        .add_option("TARGET", request.target,
+                    "The node to put it into (as its last child), or next to")
+        ->required();
+    AddPlace(command, request, "it");
+}
+
+void PrepareInsert(Request& request, Source) {
+    if (request.comment && !request.name.empty())
+        throw Failure(kUsage, "insert: give the NAME of a new element or --comment TEXT, not both");
+    if (!request.comment && request.name.empty())
+        throw Failure(kUsage, "insert: the new element needs a NAME (or give --comment TEXT)");
+}
+
 void PreparePaste(Request& request, Source source) {
     if (request.text == "-" && source == Source::ScriptLine)
         throw Failure(kUsage, "paste: a script cannot read standard input; give the XML text");
@@ -155,6 +181,50 @@ const CommandInfo kCommands[] = {
          PathArgument(command, request, "The path to resolve", true);
      },
      nullptr, PerformOnDocument, ExecutePath},
+    {"insert", Command::Insert,
+     "Insert a new element, or a comment, into the node at a path (as its last child) or next "
+     "to it",
+     "treskel insert family.xml /Family/Mother Aunt --after", true, true,
+     [](CLI::App& command, Request& request, Source source) {
+         PathArgument(command, request, "The node to insert into, or next to", true);
+         command.add_option("NAME", request.name, "The name of the new element");
+         command
+             .add_option_function<std::string>(
+                 "--comment",
+                 [&request](const std::string& text) {
+                     request.comment = true;
+                     request.text = text;
+                 },
+                 "Insert a comment holding TEXT instead of an element")
+             ->type_name("TEXT");
+         AddPlace(command, request, "the new node");
+         AddOutput(command, request, source);
+     },
+     PrepareInsert, PerformOnDocument, ExecuteInsert},
+    {"rename", Command::Rename, "Give the element or attribute at a path another name",
+     "treskel rename family.xml /Family/My/@Age Years", true, true,
+     [](CLI::App& command, Request& request, Source source) {
+         PathArgument(command, request, "The element or attribute", true);
+         command.add_option("NEWNAME", request.name, "Its new name")->required();
+         AddOutput(command, request, source);
+     },
+     nullptr, PerformOnDocument, ExecuteRename},
+    {"mv", Command::Mv,
+     "Move the node at a path into the node at another (as its last child) or next to it",
+     "treskel mv family.xml /Family/Uncle /Family/Father --before", true, true,
+     [](CLI::App& command, Request& request, Source source) {
+         AddNodeAndTarget(command, request, "The node to move, with everything in it");
+         AddOutput(command, request, source);
+     },
+     nullptr, PerformOnDocument, ExecuteMv},
+    {"cp", Command::Cp,
+     "Copy the node at a path into the node at another (as its last child) or next to it",
+     "treskel cp family.xml /Family/My/Child /Family/My/Child --after", true, true,
+     [](CLI::App& command, Request& request, Source source) {
+         AddNodeAndTarget(command, request, "The node to copy, with everything in it");
+         AddOutput(command, request, source);
+     },
+     nullptr, PerformOnDocument, ExecuteCp},
     {"run", Command::Run, "Run a script of commands, one per line, against the document",
      "printf '%s\\n' 'set /Family//Mother Ann' 'rm My/Child[2]' 'get Mother' > edit.txt\n"
      "  treskel run family.xml edit.txt",

@@ -108,6 +108,13 @@ std::vector<std::string> EditedPaths(TTreskel& document, const Request& request,
     return paths;
 }
 
+// Where insert, mv and cp put their node: as the last child, unless --before or --after.
+TTreskelPlace PlaceOf(const Request& request) {
+    return request.before  ? TTreskelPlace::Before
+           : request.after ? TTreskelPlace::After
+                           : TTreskelPlace::Inside;
+}
+
 } // namespace
 
 void ExecuteGet(TTreskel& document, const Request& request, std::ostream& out) {
@@ -203,6 +210,33 @@ void ExecutePaste(TTreskel& document, const Request& request, std::ostream&) {
         for (const std::string& target : EditedPaths(document, request, request.path))
             document.PasteXML(target, text);
     });
+}
+
+void ExecuteInsert(TTreskel& document, const Request& request, std::ostream&) {
+    const Resolved target = Resolve(document, request.path, kNotResolved);
+    Refusable([&] {
+        if (request.comment)
+            document.InsertComment(target.path, PlaceOf(request), request.text);
+        else
+            document.InsertElement(target.path, PlaceOf(request), request.name);
+    });
+}
+
+void ExecuteRename(TTreskel& document, const Request& request, std::ostream&) {
+    const Resolved target = Resolve(document, request.path, kNotResolved);
+    Refusable([&] { document.RenameNode(target.path, request.name); });
+}
+
+void ExecuteMv(TTreskel& document, const Request& request, std::ostream&) {
+    const Resolved node = Resolve(document, request.path, kNotResolved);
+    const Resolved target = Resolve(document, request.target, kNotResolved);
+    Refusable([&] { document.MoveNode(node.path, target.path, PlaceOf(request)); });
+}
+
+void ExecuteCp(TTreskel& document, const Request& request, std::ostream&) {
+    const Resolved node = Resolve(document, request.path, kNotResolved);
+    const Resolved target = Resolve(document, request.target, kNotResolved);
+    Refusable([&] { document.CopyNode(node.path, target.path, PlaceOf(request)); });
 }
 
 void Execute(TTreskel& document, const Request& request, std::ostream& out) {

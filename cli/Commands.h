@@ -25,6 +25,10 @@ void ExecuteRm(TTreskel& document, const Request& request, std::ostream& out);
 void ExecuteEmpty(TTreskel& document, const Request& request, std::ostream& out);
 void ExecutePaste(TTreskel& document, const Request& request, std::ostream& out);
 void ExecutePath(TTreskel& document, const Request& request, std::ostream& out);
+void ExecuteInsert(TTreskel& document, const Request& request, std::ostream& out);
+void ExecuteRename(TTreskel& document, const Request& request, std::ostream& out);
+void ExecuteMv(TTreskel& document, const Request& request, std::ostream& out);
+void ExecuteCp(TTreskel& document, const Request& request, std::ostream& out);
 
 // Runs a request of any command that may stand on a script line, as the table says.
 void Execute(TTreskel& document, const Request& request, std::ostream& out);

@@ -13,7 +13,7 @@ _treskel() {
             continue
         fi
         case $word in
-        -o | --output) ((i++)) ;;
+        -o | --output | --comment) ((i++)) ;;
         --) positionals=1 ;;
         -?*) ((positionals)) || continue ;&
         *) [[ -z $file ]] && file=$word ;;
@@ -21,7 +21,8 @@ _treskel() {
     done
 
     if [[ -z $command ]]; then
-        COMPREPLY=($(compgen -W "get set ls tree xml rm empty paste path run -h --help --version" \
+        COMPREPLY=($(compgen -W "get set ls tree xml rm empty paste path insert rename mv cp run \
+            -h --help --version" \
             -- "$cur"))
         return
     fi
@@ -34,6 +35,9 @@ _treskel() {
     ls) options="-h --help --paths" ;;
     rm) options="-h --help --all -o --output" ;;
     empty | paste) options="-h --help --all --no-create -o --output" ;;
+    insert) options="-h --help --comment --before --after -o --output" ;;
+    rename) options="-h --help -o --output" ;;
+    mv | cp) options="-h --help --before --after -o --output" ;;
     run) options="-h --help -o --output --dry-run" ;;
     *) return ;;
     esac

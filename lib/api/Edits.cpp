@@ -1,4 +1,5 @@
-// Structural edits: emptying, erasing, and copying content into a node.
+// Structural edits: emptying, erasing, copying content into a node, and placing nodes: new
+// ones, moved ones, copies and renamed ones.
 
 #include "api/Policy.h"
 #include "path/Lookup.h"
@@ -196,6 +197,58 @@ void TTreskel::PasteXML(const std::string& path, const std::string& text) {
         }
         if (XmlNode root = pasted.DocumentElement())
             CopyContent(root, target);
+    });
+}
+
+XmlNode TTreskel::Existing(const std::string& expanded) {
+    return Resolve(FDocument->DocumentNode(), expanded, Walk::Force);
+}
+
+std::string TTreskel::InsertElement(const std::string& path, TTreskelPlace place,
+                                    const std::string& name) {
+    return guard::Switched(FRaiseErrors, std::string(), [&] {
+        XmlNode anchor = Existing(ExpandPath(path));
+        RetireNodeLists();
+        return AbsolutePath(anchor.InsertElement(place, name));
+    });
+}
+
+std::string TTreskel::InsertComment(const std::string& path, TTreskelPlace place,
+                                    const std::string& text) {
+    return guard::Switched(FRaiseErrors, std::string(), [&] {
+        XmlNode anchor = Existing(ExpandPath(path));
+        RetireNodeLists();
+        return AbsolutePath(anchor.InsertComment(place, text));
+    });
+}
+
+std::string TTreskel::RenameNode(const std::string& path, const std::string& newName) {
+    return guard::Switched(FRaiseErrors, std::string(), [&] {
+        XmlNode node = Existing(ExpandPath(path));
+        RetireNodeLists();
+        node.Rename(newName);
+        return AbsolutePath(node);
+    });
+}
+
+std::string TTreskel::MoveNode(const std::string& path, const std::string& target,
+                               TTreskelPlace place) {
+    return guard::Switched(FRaiseErrors, std::string(), [&] {
+        const XmlNode node = Existing(ExpandPath(path));
+        XmlNode anchor = Existing(ExpandPath(target));
+        RetireNodeLists();
+        anchor.MoveHere(place, node);
+        return AbsolutePath(node);
+    });
+}
+
+std::string TTreskel::CopyNode(const std::string& path, const std::string& target,
+                               TTreskelPlace place) {
+    return guard::Switched(FRaiseErrors, std::string(), [&] {
+        const XmlNode node = Existing(ExpandPath(path));
+        XmlNode anchor = Existing(ExpandPath(target));
+        RetireNodeLists();
+        return AbsolutePath(anchor.InsertCopy(place, node));
     });
 }
 

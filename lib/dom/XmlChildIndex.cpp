@@ -280,6 +280,11 @@ void XmlChildIndex::Clear(Sequence& sequence, std::size_t slot, SlotOf&& slotOf)
 }
 
 void XmlChildIndex::Removing(pugi::xml_node child) {
+    Leaving(child);
+    Emptying(child); // the entries of child and of the elements below it go with them
+}
+
+void XmlChildIndex::Leaving(pugi::xml_node child) {
     auto found = entries_.find(child.parent().internal_object());
     if (found != entries_.end()) {
         Entry& entry = found->second;
@@ -300,7 +305,6 @@ void XmlChildIndex::Removing(pugi::xml_node child) {
                       });
         }
     }
-    Emptying(child); // the entries of child and of the elements below it go with them
 }
 
 void XmlChildIndex::Emptying(pugi::xml_node parent) {

@@ -40,11 +40,16 @@ public:
     void Appended(pugi::xml_node parent, pugi::xml_node child);
     // child is about to be removed with everything below it.
     void Removing(pugi::xml_node child);
+    // child is about to leave its parent for another place, with everything below it, whose
+    // entries stay good.
+    void Leaving(pugi::xml_node child);
     // The children of parent are about to be removed: the entries of parent and of every
     // element below it are dropped.
     void Emptying(pugi::xml_node parent);
     // parent gained a child elsewhere than at its end: its entry is built again when asked.
     void Inserted(pugi::xml_node parent) { entries_.erase(parent.internal_object()); }
+    // child was renamed: its parent's entry is built again when asked.
+    void Renamed(pugi::xml_node child) { Inserted(child.parent()); }
     // The tree changed in any other way.
     void Invalidate() { entries_.clear(); }
 

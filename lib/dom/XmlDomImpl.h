@@ -30,11 +30,16 @@ struct EditRecord {
         kInsert,    // node was added to parent, after previous (none: first)
         kRemove,    // node was taken from parent, where it stood after previous
         kSwap,      // the whole content was replaced: the old one is kept in swapped
+        kMove,      // node went from parent, after previous, to target, after targetPrevious
+        kRename,    // node's name (or, with attribute, its attribute's) went from before to now
     };
     Kind kind = Kind::kValue;
     pugi::xml_node node = {};
     pugi::xml_node parent = {};
     pugi::xml_node previous = {};
+    pugi::xml_node target = {};
+    pugi::xml_node targetPrevious = {};
+    bool attribute = false;
     std::string name = {};
     std::string after = {}; // an attribute added or removed stands after the one of this name
     std::optional<std::string> before = {};
@@ -122,6 +127,11 @@ struct XmlDocument::Impl {
     void SetAttribute(pugi::xml_node element, const std::string& name, const std::string& value,
                       pugi::xml_attribute after);
     void RemoveAttribute(pugi::xml_node element, pugi::xml_attribute attribute);
+    // Moves node with everything below it under parent, after previous (none: first).
+    void Move(pugi::xml_node node, pugi::xml_node parent, pugi::xml_node previous);
+    // Renames an element, or element's attribute from (with attribute).
+    void Rename(pugi::xml_node node, const std::string& from, const std::string& to,
+                bool attribute);
 
     // Moves node out of the tree, into the place of removed nodes.
     void PutAside(pugi::xml_node node);

@@ -113,6 +113,24 @@ void XmlDocument::Impl::RemoveAttribute(pugi::xml_node element, pugi::xml_attrib
              .nameStart = source.NameStart(element, attribute)});
 }
 
+void XmlDocument::Impl::Move(pugi::xml_node node, pugi::xml_node parent, pugi::xml_node previous) {
+    Perform({.kind = EditRecord::Kind::kMove,
+             .node = node,
+             .parent = node.parent(),
+             .previous = node.previous_sibling(),
+             .target = parent,
+             .targetPrevious = previous});
+}
+
+void XmlDocument::Impl::Rename(pugi::xml_node node, const std::string& from, const std::string& to,
+                               bool attribute) {
+    Perform({.kind = EditRecord::Kind::kRename,
+             .node = node,
+             .attribute = attribute,
+             .before = from,
+             .now = to});
+}
+
 void XmlDocument::Impl::Perform(EditRecord edit) {
     // Outside a step nothing can take the edit back: what it removes is freed, and what it
     // swaps out goes with the record.
@@ -186,6 +204,33 @@ void XmlDocument::Impl::Apply(const EditRecord& edit, bool forward, bool keep) {
                 impl.PutAside(edit.node);
             else
                 RemoveSubtree(edit.node, impl.source);
+        }
+        break;
+    }
+    case EditRecord::Kind::kMove: {
+        // The node itself goes, with what is below it: their entries in the index stay good.
+        impl.source.ChildRemoving(edit.parent, delta);
+        impl.source.ChildrenChanging(edit.target, delta);
+        impl.source.Moving(edit.node, delta);
+        impl.childIndex.Leaving(edit.node);
+        if (forward)
+            impl.PutBack(edit.node, edit.target, edit.targetPrevious);
+        else
+            impl.PutBack(edit.node, edit.parent, edit.previous);
+        break;
+    }
+    case EditRecord::Kind::kRename: {
+        const std::string& from = *(forward ? edit.before : edit.now);
+        const std::string& to = *(forward ? edit.now : edit.before);
+        pugi::xml_node node = edit.node;
+        if (edit.attribute) {
+            pugi::xml_attribute attribute = node.attribute(from.c_str());
+            impl.source.AttributeRenaming(node, attribute, to, delta);
+            attribute.set_name(to.c_str());
+        } else {
+            impl.source.Renaming(node, delta);
+            node.set_name(to.c_str());
+            impl.childIndex.Renamed(node);
         }
         break;
     }

@@ -69,8 +69,10 @@ NamespaceBindings DeclarationsInScope(pugi::xml_node element) {
     return bindings;
 }
 
-void RequireElementName(pugi::xml_node parent, std::string_view name, bool declaring) {
-    const std::string subject = "Cannot add element \"" + std::string(name) + "\"";
+void RequireElementName(pugi::xml_node parent, std::string_view name, bool declaring,
+                        const std::string& given) {
+    const std::string subject =
+        given.empty() ? "Cannot add element \"" + std::string(name) + "\"" : given;
     RequireQualifiedName(name, subject);
     const std::string_view prefix = PrefixOf(name);
     if (prefix.empty())
@@ -81,13 +83,15 @@ void RequireElementName(pugi::xml_node parent, std::string_view name, bool decla
         throw Exception(subject + ": " + PrefixNotDeclared(prefix));
 }
 
-void RequireNewAttribute(pugi::xml_node element, std::string_view name, std::string_view value) {
+void RequireNewAttribute(pugi::xml_node element, std::string_view name, std::string_view value,
+                         const std::string& given) {
     std::string_view declared;
     if (IsDeclaration(name, declared)) {
         RequireDeclaration(name, value);
         return;
     }
-    const std::string subject = "Cannot add attribute \"" + std::string(name) + "\"";
+    const std::string subject =
+        given.empty() ? "Cannot add attribute \"" + std::string(name) + "\"" : given;
     RequireQualifiedName(name, subject);
     const std::string_view prefix = PrefixOf(name);
     if (!prefix.empty() && !IsDeclared(element, prefix))
@@ -127,7 +131,8 @@ void RequireRemovable(pugi::xml_node element, std::string_view name) {
     }
 }
 
-void RequireCopyable(pugi::xml_node source, pugi::xml_node parent, bool withName) {
+void RequireCopyable(pugi::xml_node source, pugi::xml_node parent, bool withName,
+                     const char* verb) {
     // How many elements of the copy the walk stands in declare each prefix, and what is known
     // of the prefixes at parent.
     std::map<std::string, int, std::less<>> declared;
@@ -154,7 +159,7 @@ void RequireCopyable(pugi::xml_node source, pugi::xml_node parent, bool withName
         const std::string usedBy = user == std::string_view(source.name())
                                        ? ""
                                        : " (\"" + std::string(user) + "\" uses it)";
-        throw Exception("Cannot copy \"" + std::string(source.name()) +
+        throw Exception("Cannot " + std::string(verb) + " \"" + std::string(source.name()) +
                         "\": " + PrefixNotDeclared(prefix) + usedBy);
     };
     if (source.type() != pugi::node_element)

@@ -27,11 +27,15 @@ NamespaceBindings DeclarationsInScope(pugi::xml_node element);
 
 // Throws unless an element named name may be added under parent: a prefix in it must be
 // declared on parent or an ancestor, unless declaring (the prefix's declaration that will be
-// added to the new element) binds it.
-void RequireElementName(pugi::xml_node parent, std::string_view name, bool declaring = false);
+// added to the new element) binds it. subject starts the message ("Cannot add element "x"" when
+// empty).
+void RequireElementName(pugi::xml_node parent, std::string_view name, bool declaring = false,
+                        const std::string& subject = {});
 // Throws unless element may get an attribute name with that value: a prefix in the name must be
 // declared on element or an ancestor, and a declaration must be one the recommendation allows.
-void RequireNewAttribute(pugi::xml_node element, std::string_view name, std::string_view value);
+// subject starts the message, as above ("Cannot add attribute "x"").
+void RequireNewAttribute(pugi::xml_node element, std::string_view name, std::string_view value,
+                         const std::string& subject = {});
 // Throws unless an attribute name may take that value: a declaration must stay one the
 // recommendation allows; other attributes take any value.
 void RequireAttributeValue(std::string_view name, std::string_view value);
@@ -41,6 +45,8 @@ void RequireRemovable(pugi::xml_node element, std::string_view name);
 // Throws unless a copy of source may go under parent: each prefix the copy uses must be
 // declared inside the copy or in scope at parent. Without withName, source's own name is not
 // copied (its attributes and content go onto an element of another name), and is not checked.
-void RequireCopyable(pugi::xml_node source, pugi::xml_node parent, bool withName = true);
+// verb names the edit in the message: "copy", or "move" for source itself going under parent.
+void RequireCopyable(pugi::xml_node source, pugi::xml_node parent, bool withName = true,
+                     const char* verb = "copy");
 
 } // namespace treskel::xmlns

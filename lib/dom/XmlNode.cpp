@@ -12,16 +12,6 @@
 namespace treskel {
 namespace {
 
-// The children of the document node end where the nodes put aside start.
-pugi::xml_node DocumentElementOf(pugi::xml_node document, const pugi::xml_node_struct* aside) {
-    for (pugi::xml_node child = document.first_child(); child && child.internal_object() != aside;
-         child = child.next_sibling()) {
-        if (child.type() == pugi::node_element)
-            return child;
-    }
-    return {};
-}
-
 pugi::xml_node Tree(pugi::xml_node_struct* node) {
     return pugi::xml_node(node);
 }
@@ -163,6 +153,109 @@ std::string ContentInTheWay(pugi::xml_node element) {
     for (std::size_t i = 0; i < kinds.size(); ++i)
         listed += (i == 0 ? "" : i + 1 == kinds.size() ? " and " : ", ") + kinds[i];
     return text ? "mixed content: text beside " + listed : listed;
+}
+
+// How messages name a node that an edit places.
+std::string Described(pugi::xml_node node) {
+    switch (node.type()) {
+    case pugi::node_element:
+        return "element \"" + std::string(node.name()) + "\"";
+    case pugi::node_comment:
+        return "a comment";
+    case pugi::node_cdata:
+        return "a CDATA section";
+    case pugi::node_pi:
+        return "processing instruction \"" + std::string(node.name()) + "\"";
+    default:
+        return "\"" + std::string(DomName(node)) + "\"";
+    }
+}
+
+// Throws unless a node of that type, named what in messages, may stand under parent after
+// previous (none: first). moving is the node that is to go there from elsewhere in the
+// document, if any: it does not count as standing where it stands now.
+void RequireChildPlace(pugi::xml_node parent, pugi::xml_node previous, pugi::xml_node_type type,
+                       const std::string& what, const pugi::xml_node_struct* aside,
+                       pugi::xml_node moving = {}) {
+    const bool top = parent.type() == pugi::node_document;
+    if (!top && parent.type() != pugi::node_element)
+        throw Exception("Cannot add " + what + " under \"" + std::string(DomName(parent)) +
+                        "\": only elements and the document hold child nodes");
+    if (!top) {
+        if (type == pugi::node_declaration || type == pugi::node_doctype)
+            throw Exception("Cannot add " + what + " under element \"" + parent.name() +
+                            "\": it can only stand at the top of a document");
+        return;
+    }
+    if (type == pugi::node_pcdata || type == pugi::node_cdata)
+        throw Exception("A document cannot hold text outside its root element");
+    // What stands before and after the place, the moving node aside.
+    pugi::xml_node root;
+    bool rootBefore = false;
+    bool typeAfter = false;
+    bool past = !previous;
+    for (pugi::xml_node child = parent.first_child(); child && child.internal_object() != aside;
+         child = child.next_sibling()) {
+        if (child != moving) {
+            if (child.type() == pugi::node_element) {
+                root = child;
+                rootBefore = rootBefore || !past;
+            }
+            if (child.type() == pugi::node_doctype)
+                typeAfter = typeAfter || past;
+            if (!previous && child.type() == pugi::node_declaration)
+                throw Exception("Cannot add " + what +
+                                " before the XML declaration, which stands first in a document");
+        }
+        past = past || child == previous;
+    }
+    switch (type) {
+    case pugi::node_element:
+        if (root)
+            throw Exception("Cannot add " + what + " beside the root element \"" + root.name() +
+                            "\": a document has one root element");
+        if (typeAfter)
+            throw Exception("Cannot add " + what +
+                            " before the document type, which comes before the root element");
+        break;
+    case pugi::node_declaration:
+        if (previous)
+            throw Exception("The XML declaration can only stand first in a document");
+        break;
+    case pugi::node_doctype:
+        if (rootBefore)
+            throw Exception("The document type must come before the root element");
+        break;
+    default:
+        break;
+    }
+}
+
+// Throws unless node is of a kind that copies and moves place among child nodes: an element,
+// a comment, a processing instruction or a CDATA section.
+void RequirePlaceable(const XmlNode& node, pugi::xml_node tree, const char* verb) {
+    const std::string cannot = std::string("Cannot ") + verb;
+    switch (node.Kind()) {
+    case kElementNode:
+    case kCommentNode:
+    case kCDataNode:
+        return;
+    case kProcessingInstructionNode:
+        if (tree.type() == pugi::node_declaration)
+            throw Exception(cannot + " the XML declaration: it stands first in its document");
+        return;
+    case kNoNode:
+        throw Exception(cannot + " a node: there is no node");
+    case kAttributeNode:
+        throw Exception(cannot + " attribute \"" + node.Name() +
+                        "\": an attribute has no place among child nodes");
+    case kTextNode:
+        throw Exception(cannot + " a text node: " + verb + " the element that holds it");
+    case kDocumentNode:
+        throw Exception(cannot + " the document node");
+    default:
+        throw Exception(cannot + " \"" + node.Name() + "\": it stays where it stands");
+    }
 }
 
 } // namespace
@@ -585,24 +678,39 @@ XmlNode XmlNode::AppendElementInNamespace(const std::string& name,
 
 XmlNode XmlNode::AppendNewElement(const std::string& name, const std::string* namespaceUri) {
     RequireNode("add an element");
-    int kind = Kind();
-    if (kind != kElementNode && kind != kDocumentNode)
-        throw Exception("Cannot add element \"" + name + "\" under \"" + Name() +
-                        "\": only elements and the document hold elements");
-    xmlchars::RequireXmlName(name, "element");
-    pugi::xml_node parent = Tree(node_);
-    if (kind == kDocumentNode) {
-        if (pugi::xml_node root = DocumentElementOf(parent, document_->impl_->aside))
-            throw Exception("Cannot add element \"" + name + "\" beside the root element \"" +
-                            root.name() + "\": a document has one root element");
+    return NewElementAt(SlotAt(XmlPlace::Inside, "element \"" + name + "\""), name, namespaceUri);
+}
+
+XmlNode::Slot XmlNode::SlotAt(XmlPlace place, const std::string& what) const {
+    if (attribute_) {
+        throw Exception("Cannot add " + what + (place == XmlPlace::Inside ? " under" : " beside") +
+                        " attribute \"" + Name() +
+                        "\": an attribute holds no nodes and has no siblings");
     }
+    const pugi::xml_node node = Tree(node_);
+    if (place == XmlPlace::Inside)
+        return {node_, document_->impl_->LastChildOf(node).internal_object()};
+    const pugi::xml_node parent = node.parent();
+    if (!parent)
+        throw Exception("Cannot add " + what + " beside the document node: it has no siblings");
+    return {parent.internal_object(),
+            place == XmlPlace::Before ? node.previous_sibling().internal_object() : node_};
+}
+
+XmlNode XmlNode::NewElementAt(const Slot& slot, const std::string& name,
+                              const std::string* namespaceUri) {
+    const pugi::xml_node parent = Tree(slot.parent);
+    RequireChildPlace(parent, Tree(slot.previous), pugi::node_element, "element \"" + name + "\"",
+                      document_->impl_->aside);
+    xmlchars::RequireXmlName(name, "element");
     xmlns::RequireElementName(parent, name, namespaceUri != nullptr);
     const std::string declaration =
         namespaceUri ? xmlns::DeclarationOf(xmlns::PrefixOf(name)) : std::string();
     if (namespaceUri)
         RequireNewAttribute(parent, declaration, *namespaceUri);
-    const pugi::xml_node element = document_->impl_->Append(
-        parent, pugi::node_element, [&](pugi::xml_node added) { added.set_name(name.c_str()); });
+    const pugi::xml_node element =
+        document_->impl_->Add(parent, Tree(slot.previous), pugi::node_element,
+                              [&](pugi::xml_node added) { added.set_name(name.c_str()); });
     if (namespaceUri)
         document_->impl_->SetAttribute(element, declaration, *namespaceUri, {});
     return XmlNode(document_, element.internal_object());
@@ -615,45 +723,18 @@ void XmlNode::RequireCanTakeContentOf(const XmlNode& source) const {
 
 XmlNode XmlNode::AppendCopy(const XmlNode& source) {
     RequireNode("copy a node");
-    int kind = Kind();
     int sourceKind = source.Kind();
     if (sourceKind == kNoNode || sourceKind == kAttributeNode || sourceKind == kDocumentNode)
         throw Exception("Cannot copy \"" + source.Name() + "\" as a child node");
-    if (kind != kElementNode && kind != kDocumentNode)
-        throw Exception("Cannot add a node under \"" + Name() +
-                        "\": only elements and the document hold child nodes");
-    pugi::xml_node parent = Tree(node_);
     pugi::xml_node prototype = Tree(source.node_);
-    if (kind == kDocumentNode) {
-        bool hasRoot = static_cast<bool>(DocumentElementOf(parent, document_->impl_->aside));
-        switch (prototype.type()) {
-        case pugi::node_element:
-            if (hasRoot)
-                throw Exception("Cannot add element \"" + source.Name() +
-                                "\" beside the root element: a document has one root element");
-            break;
-        case pugi::node_pcdata:
-        case pugi::node_cdata:
-            throw Exception("A document cannot hold text outside its root element");
-        case pugi::node_declaration:
-            if (parent.first_child())
-                throw Exception("The XML declaration can only stand first in a document");
-            break;
-        case pugi::node_doctype:
-            if (hasRoot)
-                throw Exception("The document type must come before the root element");
-            break;
-        default:
-            break;
-        }
-    } else if (prototype.type() == pugi::node_declaration ||
-               prototype.type() == pugi::node_doctype) {
-        throw Exception("\"" + source.Name() + "\" can only stand at the top of a document");
-    }
+    const std::string what = Described(prototype);
+    const Slot slot = SlotAt(XmlPlace::Inside, what);
+    const pugi::xml_node parent = Tree(slot.parent);
+    const pugi::xml_node last = Tree(slot.previous);
+    RequireChildPlace(parent, last, prototype.type(), what, document_->impl_->aside);
     xmlns::RequireCopyable(prototype, parent);
     // Text after text is one text, as a reload would read it.
     XmlDocument::Impl& impl = *document_->impl_;
-    const pugi::xml_node last = impl.LastChildOf(parent);
     if (prototype.type() == pugi::node_pcdata && last.type() == pugi::node_pcdata) {
         if (*prototype.value())
             impl.SetValue(last, std::string(last.value()) + prototype.value());
@@ -662,6 +743,112 @@ XmlNode XmlNode::AppendCopy(const XmlNode& source) {
     const pugi::xml_node copy = impl.Add(parent, last, prototype.type(),
                                          [&](pugi::xml_node added) { CopyTree(added, prototype); });
     return XmlNode(document_, copy.internal_object());
+}
+
+XmlNode XmlNode::InsertElement(XmlPlace place, const std::string& name) {
+    RequireNode("add an element");
+    return NewElementAt(SlotAt(place, "element \"" + name + "\""), name, nullptr);
+}
+
+XmlNode XmlNode::InsertComment(XmlPlace place, const std::string& text) {
+    RequireNode("add a comment");
+    const Slot slot = SlotAt(place, "a comment");
+    RequireChildPlace(Tree(slot.parent), Tree(slot.previous), pugi::node_comment, "a comment",
+                      document_->impl_->aside);
+    const std::string checked = CheckedContent(pugi::node_comment, text, "The new node");
+    const pugi::xml_node comment =
+        document_->impl_->Add(Tree(slot.parent), Tree(slot.previous), pugi::node_comment,
+                              [&](pugi::xml_node added) { added.set_value(checked.c_str()); });
+    return XmlNode(document_, comment.internal_object());
+}
+
+XmlNode XmlNode::InsertCopy(XmlPlace place, const XmlNode& source) {
+    RequireNode("copy a node");
+    RequirePlaceable(source, Tree(source.node_), "copy");
+    pugi::xml_node prototype = Tree(source.node_);
+    const std::string what = Described(prototype);
+    const Slot slot = SlotAt(place, what);
+    const pugi::xml_node parent = Tree(slot.parent);
+    XmlDocument::Impl& impl = *document_->impl_;
+    RequireChildPlace(parent, Tree(slot.previous), prototype.type(), what, impl.aside);
+    xmlns::RequireCopyable(prototype, parent);
+    // A copy that goes inside its own source would copy itself as it grows: it is made from a
+    // copy aside instead.
+    XmlDocument scratch;
+    bool same = source.document_ == document_;
+    for (pugi::xml_node above = parent; same && above; above = above.parent()) {
+        if (above == prototype) {
+            prototype = Tree(scratch.DocumentNode().AppendCopy(source).node_);
+            same = false;
+        }
+    }
+    const pugi::xml_node copy =
+        impl.Add(parent, Tree(slot.previous), prototype.type(), [&](pugi::xml_node added) {
+            CopyTree(added, prototype);
+            if (same)
+                impl.source.CopiedFrom(added, prototype);
+        });
+    return XmlNode(document_, copy.internal_object());
+}
+
+void XmlNode::MoveHere(XmlPlace place, const XmlNode& node) {
+    RequireNode("move a node");
+    RequirePlaceable(node, Tree(node.node_), "move");
+    const pugi::xml_node moved = Tree(node.node_);
+    const std::string what = Described(moved);
+    if (node.document_ != document_)
+        throw Exception("Cannot move " + what + " into another document: copy it instead");
+    const Slot slot = SlotAt(place, what);
+    const pugi::xml_node parent = Tree(slot.parent);
+    const pugi::xml_node previous = Tree(slot.previous);
+    // Next to itself, or after the sibling it follows, it stays where it is.
+    if (previous == moved || (parent == moved.parent() && previous == moved.previous_sibling()))
+        return;
+    for (pugi::xml_node above = parent; above; above = above.parent()) {
+        if (above == moved)
+            throw Exception("Cannot move " + what + " into itself or below itself");
+    }
+    RequireChildPlace(parent, previous, moved.type(), what, document_->impl_->aside, moved);
+    xmlns::RequireCopyable(moved, parent, true, "move");
+    document_->impl_->Move(moved, parent, previous);
+}
+
+void XmlNode::Rename(const std::string& name) {
+    RequireNode("rename a node");
+    XmlDocument::Impl& impl = *document_->impl_;
+    const pugi::xml_node element = Tree(node_);
+    if (attribute_) {
+        const std::string old = pugi::xml_attribute(attribute_).name();
+        const std::string subject = "Cannot rename attribute \"" + old + "\" to \"" + name + "\"";
+        if (IsDefault())
+            throw Exception(subject + ": the element does not write it (it reads as the default "
+                                      "its document type declares)");
+        if (name == old)
+            return;
+        xmlchars::RequireXmlName(name, "attribute");
+        if (OwnerElement().AttributeNamed(name))
+            throw Exception(subject + ": element \"" + element.name() + "\" already has one");
+        std::string_view prefix;
+        if (xmlns::IsDeclaration(old, prefix) || xmlns::IsDeclaration(name, prefix))
+            throw Exception(subject + ": a namespace declaration is not renamed (remove it and "
+                                      "add another)");
+        xmlns::RequireNewAttribute(element, name, Text(), subject);
+        impl.Rename(element, old, name, true);
+        return;
+    }
+    if (Kind() != kElementNode) {
+        const std::string which = Kind() == kDocumentNode                    ? "the document node"
+                                  : element.type() == pugi::node_declaration ? "the XML declaration"
+                                                                             : "\"" + Name() + "\"";
+        throw Exception("Cannot rename " + which + ": only elements and attributes are renamed");
+    }
+    const std::string old = element.name();
+    if (name == old)
+        return;
+    xmlchars::RequireXmlName(name, "element");
+    xmlns::RequireElementName(element, name, false,
+                              "Cannot rename element \"" + old + "\" to \"" + name + "\"");
+    impl.Rename(element, old, name, false);
 }
 
 void XmlNode::RemoveChildren() {

@@ -25,11 +25,7 @@ std::optional<std::size_t> XmlSource::Start(pugi::xml_node node) const {
     if (node.type() == pugi::node_doctype)
         return parsed_.documentTypeEnd > 0 ? std::optional(parsed_.documentTypeStart)
                                            : std::nullopt;
-    std::optional<std::size_t> offset;
-    if (auto origin = origins_.find(node.internal_object()); origin != origins_.end())
-        offset = origin->second;
-    else
-        offset = parsed_.Offset(node);
+    const std::optional<std::size_t> offset = ParsedOffset(node);
     if (!offset)
         return std::nullopt;
     if (parsed_.pieces.empty())
@@ -64,9 +60,7 @@ std::size_t XmlSource::End(pugi::xml_node node, std::size_t start) const {
         // markup, that is where its reference stands.
         if (parsed_.pieces.empty())
             return std::min(text.find('<', start), text.size());
-        const std::size_t parsedStart = origins_.contains(node.internal_object())
-                                            ? origins_.at(node.internal_object())
-                                            : *parsed_.Offset(node);
+        const std::size_t parsedStart = *ParsedOffset(node);
         const std::string_view parsedText = parsed_.expanded;
         const std::size_t parsedEnd =
             std::min(parsedText.find('<', parsedStart), parsedText.size());
@@ -111,6 +105,7 @@ WrittenTag XmlSource::ReadTag(std::size_t start) const {
         attribute.name = at;
         while (text[at] != '=' && !IsSpace(text[at]))
             ++at;
+        attribute.nameEnd = at;
         while (text[at] != '"' && text[at] != '\'')
             ++at;
         attribute.quote = text[at];
@@ -161,17 +156,27 @@ int XmlSource::LoadedValueMark(Loaded& loaded, Key&& key, const char* value, std
     return -1;
 }
 
+std::optional<std::size_t> XmlSource::ParsedOffset(pugi::xml_node node) const {
+    if (auto origin = origins_.find(node.internal_object()); origin != origins_.end())
+        return origin->second;
+    return parsed_.Offset(node);
+}
+
+bool XmlSource::KeepOrigin(pugi::xml_node node) {
+    if (origins_.contains(node.internal_object()))
+        return true;
+    const std::optional<std::size_t> offset = parsed_.Offset(node);
+    if (offset)
+        origins_.emplace(node.internal_object(), *offset);
+    return offset.has_value();
+}
+
 void XmlSource::ValueChanging(pugi::xml_node node, std::string_view to, int delta) {
     if (!loaded_)
         return;
-    // The value may move out of the parsed text: where the node stood is kept.
-    auto origin = origins_.find(node.internal_object());
-    if (origin == origins_.end()) {
-        if (std::optional<std::size_t> offset = parsed_.Offset(node))
-            origin = origins_.emplace(node.internal_object(), *offset).first;
-    }
-    // Only a node the load made has a value to come back to.
-    if (origin != origins_.end())
+    // The value may move out of the parsed text: where the node stood is kept. Only a node
+    // the load made has a value to come back to.
+    if (KeepOrigin(node))
         delta = LoadedValueMark(changedValues_, node.internal_object(), node.value(), to);
     if (delta != 0)
         MarkDirty(node, delta);
@@ -209,6 +214,78 @@ void XmlSource::ChildRemoving(pugi::xml_node parent, int delta) {
     MarkDirty(parent, delta);
 }
 
+void XmlSource::Moving(pugi::xml_node node, int delta) {
+    if (loaded_)
+        Count(displaced_, node.internal_object(), delta);
+}
+
+void XmlSource::Renaming(pugi::xml_node element, int delta) {
+    if (!loaded_)
+        return;
+    // The new name may not fit where the parse left the old one.
+    KeepOrigin(element);
+    MarkDirty(element, delta);
+}
+
+void XmlSource::AttributeRenaming(pugi::xml_node element, pugi::xml_attribute attribute,
+                                  const std::string& to, int delta) {
+    if (!loaded_)
+        return;
+    const std::optional<std::size_t> nameStart = NameStart(element, attribute);
+    // What is noted under each name goes with the attribute. The element has no attribute
+    // named to: what is noted under that name (of one removed) waits under the old name, which
+    // the element no longer has either, until the rename is undone.
+    const AttributeKey from(element.internal_object(), attribute.name());
+    const AttributeKey key(element.internal_object(), to);
+    auto swap = [&](auto& noted) {
+        auto a = noted.extract(from);
+        auto b = noted.extract(key);
+        if (a) {
+            a.key() = key;
+            noted.insert(std::move(a));
+        }
+        if (b) {
+            b.key() = from;
+            noted.insert(std::move(b));
+        }
+    };
+    swap(changedAttributes_);
+    swap(attributeOrigins_);
+    if (nameStart)
+        attributeOrigins_[key] = *nameStart;
+    AttributeChanging(element, delta);
+}
+
+void XmlSource::CopiedFrom(pugi::xml_node copy, pugi::xml_node prototype) {
+    if (!loaded_ || IsDirty(prototype) || !Start(prototype))
+        return;
+    auto note = [&](pugi::xml_node from, pugi::xml_node to) {
+        if (std::optional<std::size_t> offset = ParsedOffset(from))
+            origins_[to.internal_object()] = *offset;
+    };
+    note(prototype, copy);
+    // The copy has a node for each node of the prototype, in the same order.
+    pugi::xml_node from = prototype;
+    pugi::xml_node to = copy;
+    for (;;) {
+        if (from.first_child()) {
+            from = from.first_child();
+            to = to.first_child();
+        } else {
+            while (from != prototype && !from.next_sibling()) {
+                from = from.parent();
+                to = to.parent();
+            }
+            if (from == prototype)
+                break;
+            from = from.next_sibling();
+            to = to.next_sibling();
+        }
+        note(from, to);
+    }
+    Count(displaced_, copy.internal_object(), 1);
+}
+
 void XmlSource::Removing(pugi::xml_node node) {
     // pugixml reuses the memory of removed nodes: nothing may be remembered of them.
     if (!origins_.empty())
@@ -216,6 +293,8 @@ void XmlSource::Removing(pugi::xml_node node) {
     if (!childRemoved_.empty())
         childRemoved_.erase(node.internal_object());
     dirty_.erase(node.internal_object());
+    if (!displaced_.empty())
+        displaced_.erase(node.internal_object());
     changedTags_.erase(node.internal_object());
     if (!changedValues_.empty())
         changedValues_.erase(node.internal_object());

@@ -44,6 +44,7 @@ struct SourceLayout {
 struct WrittenAttribute {
     std::size_t separator; // the white space before the name
     std::size_t name;
+    std::size_t nameEnd;
     std::size_t value; // after the opening quote
     std::size_t valueEnd;
     char quote;
@@ -92,6 +93,12 @@ public:
     bool ValueChanged(pugi::xml_node element, pugi::xml_attribute attribute) const {
         return changedAttributes_.contains({element.internal_object(), attribute.name()});
     }
+    // Whether a node that stands in the source is written somewhere else: an edit moved it, or
+    // it is a copy of a node that stands there (CopiedFrom). Such a node is laid out where it
+    // is now, and its text is written as the source has it.
+    bool Displaced(pugi::xml_node node) const {
+        return displaced_.contains(node.internal_object());
+    }
     // Whether parent's original children still stand as they stand in the source, one after
     // the other: none of them was removed.
     bool ChildrenInPlace(pugi::xml_node parent) const {
@@ -111,6 +118,16 @@ public:
     void AttributeChanging(pugi::xml_node element, int delta = 1);
     void ChildrenChanging(pugi::xml_node parent, int delta = 1);
     void ChildRemoving(pugi::xml_node parent, int delta = 1);
+    // A node moves elsewhere (its old and new parents tell ChildRemoving and ChildrenChanging).
+    void Moving(pugi::xml_node node, int delta = 1);
+    // An element is to be renamed, or element's attribute is to be renamed to.
+    void Renaming(pugi::xml_node element, int delta = 1);
+    void AttributeRenaming(pugi::xml_node element, pugi::xml_attribute attribute,
+                           const std::string& to, int delta = 1);
+    // copy was just made as a copy of prototype, a node of this document: when prototype
+    // stands in the source and no edit changed it, the copy and each node below it stand
+    // where their prototypes do, so that the copy is written as the prototype's text is.
+    void CopiedFrom(pugi::xml_node copy, pugi::xml_node prototype);
     // A node and everything below it leaves the tree for good.
     void Removing(pugi::xml_node node);
     // An attribute an undo put back stands where it stood in the source; one an edit removes
@@ -135,6 +152,12 @@ private:
     template <class Loaded, class Key>
     static int LoadedValueMark(Loaded& loaded, Key&& key, const char* value, std::string_view to);
     void MarkDirty(pugi::xml_node node, int delta);
+    // Where an original node stands in the parsed text, by what the parse left or, once an
+    // edit took its name or value from there, by what was noted then.
+    std::optional<std::size_t> ParsedOffset(pugi::xml_node node) const;
+    // Notes where an original node stands before an edit takes its name or value out of the
+    // parsed text; false for a node that does not stand there.
+    bool KeepOrigin(pugi::xml_node node);
 
     bool loaded_ = false;
     SourceText text_;
@@ -147,6 +170,7 @@ private:
     std::unordered_map<const void*, std::string> changedValues_;
     std::map<AttributeKey, std::string> changedAttributes_;
     Counts childRemoved_;
+    Counts displaced_;
     std::map<AttributeKey, std::size_t> attributeOrigins_;
     // Offsets into the parsed text of original nodes whose value no longer points there
     // (white space put back by the parse, values changed by edits).

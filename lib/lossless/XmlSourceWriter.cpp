@@ -58,6 +58,28 @@ bool PreservedAt(pugi::xml_node node) {
     return false;
 }
 
+// How a node written where it did not stand (moved, or a copy) is laid out: the lines of its
+// layout that start with the indentation it had, from, start with the one it has now, to.
+struct Shift {
+    std::string from;
+    std::string to;
+
+    bool Active() const { return from != to; }
+    std::string Indentation(std::string_view indentation) const {
+        if (!indentation.starts_with(from))
+            return std::string(indentation);
+        return to + std::string(indentation.substr(from.size()));
+    }
+    // Layout with the indentation after its last line break shifted.
+    std::string Layout(std::string_view layout) const {
+        const std::size_t lineFeed = layout.find_last_of("\r\n");
+        if (lineFeed == std::string_view::npos)
+            return std::string(layout);
+        return std::string(layout.substr(0, lineFeed + 1)) +
+               Indentation(layout.substr(lineFeed + 1));
+    }
+};
+
 class SourceWriter {
 public:
     SourceWriter(const XmlSource& source, XmlOutput& out)
@@ -81,10 +103,16 @@ public:
     }
 
     void Node(pugi::xml_node node) {
-        if (std::optional<std::size_t> start = source_.Start(node))
+        const std::optional<std::size_t> start = source_.Start(node);
+        if (start && source_.Displaced(node)) {
+            if (std::optional<Frame> frame = Transplant(node, *start, BaseIndentation(node),
+                                                        PreservedAt(node.parent()), true))
+                WriteFrames(std::move(*frame));
+        } else if (start) {
             Original(node, *start, PreservedAt(node.parent()));
-        else
+        } else {
             Fresh(node, BaseIndentation(node));
+        }
     }
 
     void Attribute(pugi::xml_attribute attribute, pugi::xml_node owner) {
@@ -94,13 +122,7 @@ public:
             for (const WrittenAttribute& written : source_.ReadTag(*start).attributes) {
                 if (written.name != *name)
                     continue;
-                if (source_.ValueChanged(owner, attribute)) {
-                    Copy(written.name, written.value);
-                    AppendEscapedAttribute(out_, attribute.value(), written.quote);
-                    out_.Append(written.quote);
-                } else {
-                    Copy(written.name, written.valueEnd + 1);
-                }
+                WriteAttribute(owner, attribute, written, written.name, {});
                 return;
             }
         }
@@ -137,8 +159,11 @@ private:
         // as the layout in front of the node after it, not as a node of its own.
         bool spaceIsLayout = false;
         bool preserve = false; // xml:space="preserve" is in force inside
-        // Where the node starts: the indentation of its line is read when something is added.
-        std::size_t start = 0;
+        // The indentation of the line the node starts on, as written; what is added inside
+        // is indented from it.
+        std::string indentation;
+        // The layout of a node written where it did not stand takes its new indentation.
+        Shift shift;
         std::string previousLayout;
         bool hasPrevious = false;
         bool previousWasNew = false;
@@ -154,8 +179,11 @@ private:
         pugi::xml_node runLast;
         std::size_t runLastStart = 0;
         // How the element ends: its end tag as written from endTag to end, or "</name>" for
-        // one that closed itself in the source.
+        // one that closed itself in the source; a renamed element's end tag takes its name in
+        // place of the nameLength bytes of the one written.
         bool closedItself = false;
+        bool renamed = false;
+        std::size_t nameLength = 0;
         std::size_t endTag = 0;
         std::size_t end = 0;
     };
@@ -187,13 +215,16 @@ private:
 
     // The start tag of an element an edit changed, as written unless an edit changed its
     // attributes. Gives the frame for its children, or writes its end when it has none.
-    std::optional<Frame> OpenElement(pugi::xml_node element, std::size_t start, bool preserved) {
+    std::optional<Frame> OpenElement(pugi::xml_node element, std::size_t start, bool preserved,
+                                     const Shift& shift = {}) {
         const ElementSpan& span = *source_.Span(start);
         const WrittenTag tag = source_.ReadTag(start);
         const bool hasChildren = static_cast<bool>(element.first_child());
         const bool opens = tag.closesItself && hasChildren; // "<a/>" that now holds something
-        if (source_.TagChanged(element)) {
-            Tag(element, tag, opens);
+        const bool renamed = !SameName(start + 1, tag.nameEnd, element.name());
+        if (source_.TagChanged(element) || renamed ||
+            (shift.Active() && HasLineBreak(text_.substr(start, tag.end - start)))) {
+            Tag(element, tag, opens, shift);
         } else if (opens) {
             Copy(start, tag.tail);
             out_.Append('>');
@@ -205,6 +236,8 @@ private:
         Frame frame;
         frame.node = element;
         frame.closedItself = tag.closesItself;
+        frame.renamed = renamed;
+        frame.nameLength = tag.nameEnd - start - 1;
         frame.endTag = tag.closesItself ? tag.end : EndTagStart(span);
         frame.end = span.End();
         if (!hasChildren) {
@@ -223,10 +256,12 @@ private:
         frame.originalLayout = (span.HasLayout() && !text) || frame.spaceIsLayout;
         frame.newLayout = !text && !frame.preserve;
         frame.siblingsLaidOut = span.HasLayout();
-        frame.start = start;
-        // A run copies the layout between its children as well: not when that is to go.
-        frame.childrenInPlace =
-            source_.ChildrenInPlace(element) && frame.originalLayout == span.HasLayout();
+        frame.shift = shift;
+        frame.indentation = shift.Indentation(source_.IndentationAt(start));
+        // A run copies the layout between its children as well: not when that is to go or
+        // to be shifted.
+        frame.childrenInPlace = source_.ChildrenInPlace(element) &&
+                                frame.originalLayout == span.HasLayout() && !shift.Active();
         return frame;
     }
 
@@ -265,16 +300,46 @@ private:
         return SpaceEndAfter(text_, *start, end) == end;
     }
 
+    // A node written where it did not stand: laid out for where it is now (indentation, when
+    // shiftable), its text as the source has it. Gives the frame of an element whose children
+    // are to be written next.
+    std::optional<Frame> Transplant(pugi::xml_node node, std::size_t start,
+                                    std::string_view indentation, bool preserved, bool shiftable) {
+        if (node.type() != pugi::node_element) {
+            Original(node, start, preserved);
+            return std::nullopt;
+        }
+        Shift shift;
+        if (shiftable)
+            shift = {std::string(source_.IndentationAt(start)), std::string(indentation)};
+        if (source_.IsDirty(node) || (shift.Active() && SpansLines(node, start)))
+            return OpenElement(node, start, preserved, shift);
+        Original(node, start, preserved);
+        return std::nullopt;
+    }
+
+    bool SpansLines(pugi::xml_node node, std::size_t start) const {
+        return HasLineBreak(text_.substr(start, source_.End(node, start) - start));
+    }
+
+    // Whether the source from `from` to `to` spells name.
+    bool SameName(std::size_t from, std::size_t to, const char* name) const {
+        return text_.substr(from, to - from) == name;
+    }
+
     void Close(const Frame& frame) {
         if (frame.node.type() == pugi::node_document)
             return;
-        if (frame.closedItself) {
+        if (frame.closedItself || frame.renamed) {
             out_.Append("</");
             out_.Append(frame.node.name());
-            out_.Append('>');
-        } else {
-            Copy(frame.endTag, frame.end);
         }
+        if (frame.closedItself)
+            out_.Append('>');
+        else if (frame.renamed)
+            Copy(frame.endTag + 2 + frame.nameLength, frame.end);
+        else
+            Copy(frame.endTag, frame.end);
     }
 
     void WriteFrames(Frame top) {
@@ -301,8 +366,9 @@ private:
             return std::nullopt; // written with the layout in front of the next node
         const bool document = frame.node.type() == pugi::node_document;
         const std::optional<std::size_t> start = source_.Start(child);
+        const bool displaced = start && source_.Displaced(child);
         std::optional<Frame> opened;
-        if (start && *start >= frame.contentStart && *start <= frame.contentEnd) {
+        if (start && !displaced && *start >= frame.contentStart && *start <= frame.contentEnd) {
             std::string_view layout;
             std::size_t layoutStart = *start;
             if (frame.originalLayout) {
@@ -324,6 +390,11 @@ private:
             FlushRun(frame);
             if (frame.originalLayout && layoutStart > frame.writtenEnd)
                 layout = LayoutAfterRemoved(frame, layout);
+            std::string shifted;
+            if (frame.shift.Active() && HasLineBreak(layout)) {
+                shifted = frame.shift.Layout(layout);
+                layout = shifted;
+            }
             if (ownLine)
                 out_.Append(layout_.lineEnd);
             out_.Append(layout);
@@ -331,14 +402,17 @@ private:
             frame.previousWasNew = false;
             if (frame.originalLayout)
                 frame.writtenEnd = source_.End(child, *start);
-            if (child.type() == pugi::node_element && source_.IsDirty(child))
-                opened = OpenElement(child, *start, frame.preserve);
+            // Under a shifted node, an element whose layout spans lines is shifted too.
+            const bool shifts =
+                frame.shift.Active() && frame.originalLayout && SpansLines(child, *start);
+            if (child.type() == pugi::node_element && (source_.IsDirty(child) || shifts))
+                opened = OpenElement(child, *start, frame.preserve, frame.shift);
             else
                 Original(child, *start, frame.preserve);
         } else {
             FlushRun(frame);
             const std::string_view parentIndentation =
-                document ? std::string_view() : source_.IndentationAt(frame.start);
+                document ? std::string_view() : std::string_view(frame.indentation);
             const std::string layout =
                 frame.newLayout ? NewLayout(frame, parentIndentation, document) : std::string();
             out_.Append(layout);
@@ -346,7 +420,10 @@ private:
             std::string indentation(AfterLastLineBreak(layout));
             if (!HasLineBreak(layout))
                 indentation = ChildIndentation(parentIndentation, document);
-            Fresh(child, indentation);
+            if (displaced)
+                opened = Transplant(child, *start, indentation, frame.preserve, frame.newLayout);
+            else
+                Fresh(child, indentation);
             frame.previousLayout = layout;
             frame.previousWasNew = true;
         }
@@ -387,7 +464,9 @@ private:
             }
             if (frame.addedLine && !frame.siblingsLaidOut && !HasLineBreak(layout)) {
                 out_.Append(layout_.lineEnd);
-                out_.Append(source_.IndentationAt(frame.start));
+                out_.Append(frame.indentation);
+            } else if (frame.shift.Active()) {
+                out_.Append(frame.shift.Layout(layout));
             } else {
                 out_.Append(layout);
             }
@@ -399,13 +478,20 @@ private:
         return text_.rfind('<', span.End() - 1);
     }
 
-    // A start tag (or the declaration) whose attributes an edit changed: each attribute as
-    // written unless its value changed, then only the value between its quotes; new ones after
-    // the others, separated and quoted the way the last of those is.
-    void Tag(pugi::xml_node node, const WrittenTag& tag, bool opens) {
+    // A start tag (or the declaration) that an edit changed, or to be shifted: its name (the
+    // new one, when renamed), each attribute as written unless its value changed, then only the
+    // value between its quotes; new ones after the others, separated and quoted the way the
+    // last of those is. Line breaks between attributes take the shift.
+    void Tag(pugi::xml_node node, const WrittenTag& tag, bool opens, const Shift& shift = {}) {
         const std::size_t start = *source_.Start(node);
-        Copy(start, tag.nameEnd);
-        std::string_view separator = " ";
+        const std::size_t nameStart = start + (text_[start + 1] == '?' ? 2 : 1);
+        if (SameName(nameStart, tag.nameEnd, node.name())) {
+            Copy(start, tag.nameEnd);
+        } else {
+            Copy(start, nameStart);
+            out_.Append(node.name());
+        }
+        std::string separator = " ";
         char quote = '"';
         std::size_t next = 0; // original attributes keep their order
         for (pugi::xml_attribute attribute : node.attributes()) {
@@ -417,14 +503,9 @@ private:
                     written = &tag.attributes[next];
             }
             if (written) {
-                if (source_.ValueChanged(node, attribute)) {
-                    Copy(written->separator, written->value);
-                    AppendEscapedAttribute(out_, attribute.value(), written->quote);
-                    out_.Append(written->quote);
-                } else {
-                    Copy(written->separator, written->valueEnd + 1);
-                }
-                separator = text_.substr(written->separator, written->name - written->separator);
+                WriteAttribute(node, attribute, *written, written->separator, shift);
+                separator = shift.Layout(
+                    text_.substr(written->separator, written->name - written->separator));
                 quote = written->quote;
                 continue;
             }
@@ -440,10 +521,34 @@ private:
             AppendEscapedAttribute(out_, attribute.value(), quote);
             out_.Append(quote);
         }
-        if (opens)
+        if (opens) {
             out_.Append('>');
-        else
-            Copy(tag.tail, tag.end);
+            return;
+        }
+        const std::size_t spaceEnd = SpaceEndAfter(text_, tag.tail, tag.end);
+        out_.Append(shift.Layout(text_.substr(tag.tail, spaceEnd - tag.tail)));
+        Copy(spaceEnd, tag.end);
+    }
+
+    // An attribute as written from `from` (its separator or its name) to its closing quote: the
+    // separator's line break shifted, its name as it is now, and its value as written unless
+    // an edit changed it.
+    void WriteAttribute(pugi::xml_node element, pugi::xml_attribute attribute,
+                        const WrittenAttribute& written, std::size_t from, const Shift& shift) {
+        if (from < written.name)
+            out_.Append(shift.Layout(text_.substr(from, written.name - from)));
+        const bool changed = source_.ValueChanged(element, attribute);
+        const std::size_t to = changed ? written.value : written.valueEnd + 1;
+        if (SameName(written.name, written.nameEnd, attribute.name())) {
+            Copy(written.name, to);
+        } else {
+            out_.Append(attribute.name());
+            Copy(written.nameEnd, to);
+        }
+        if (changed) {
+            AppendEscapedAttribute(out_, attribute.value(), written.quote);
+            out_.Append(written.quote);
+        }
     }
 
     // The layout in front of a node an edit added: that of its preceding sibling (its last

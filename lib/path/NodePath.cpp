@@ -25,7 +25,7 @@ std::string SegmentOf(const XmlNode& node) {
 
 } // namespace
 
-std::string TTreskel::GetNodePath(const XmlNode& node) const {
+std::string TTreskel::AbsolutePath(const XmlNode& node) const {
     if (!node)
         return {};
     std::string path = "/";
@@ -47,7 +47,12 @@ std::string TTreskel::GetNodePath(const XmlNode& node) const {
         for (std::size_t i = 0; i < segments.size(); ++i)
             path += (i == 0 ? "" : "/") + segments[i];
     }
-    if (FCurrentPath.empty())
+    return path;
+}
+
+std::string TTreskel::GetNodePath(const XmlNode& node) const {
+    std::string path = AbsolutePath(node);
+    if (path.empty() || FCurrentPath.empty())
         return path;
     if (path == FCurrentPath)
         return {};

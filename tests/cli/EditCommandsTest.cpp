@@ -193,6 +193,12 @@ TEST(EditCommands, AnEditThatChangesNothingLeavesTheFileUntouched) {
         // An attribute removed and added again, written as it was.
         {{"run", "family.xml", "-"}, "rm /Family/My/@Age\nset /Family/My/@Age 25\n"},
         {{"paste", "family.xml", "/Family/Father", "<Father>Orvald</Father>"}, ""},
+        // A node moved to where it stands, or given the name it has.
+        {{"mv", "family.xml", "/Family/Mother", "/Family/Father", "--after"}, ""},
+        {{"rename", "family.xml", "/Family/My/@Age", "Age"}, ""},
+        // Moved down and back up again.
+        {{"run", "family.xml", "-"},
+         "mv /Family/Father /Family/Mother --after\nmv /Family/Father /Family/Mother --before\n"},
     };
     for (const auto& [args, script] : cases) {
         SCOPED_TRACE(Joined(args) + " " + script);

@@ -83,6 +83,39 @@ INSTANTIATE_TEST_SUITE_P(
                     "Cannot paste \"Age\" onto \"/Family/My/@Age\": an attribute takes only text"},
         FailureCase{{"paste", "family.xml", "/Family/Mother", "<M>"}, 4, "Cannot parse"}));
 
+// insert, rename, mv and cp create nothing, and name what they refuse.
+INSTANTIATE_TEST_SUITE_P(
+    RefusedPlacing, FailingCommands,
+    ::testing::Values(
+        FailureCase{{"insert", "family.xml", "/Family", "Aunt", "--after"},
+                    4,
+                    "family.xml: Cannot add element \"Aunt\" beside the root element \"Family\": "
+                    "a document has one root element"},
+        FailureCase{{"insert", "family.xml", "/Family/Aunt", "Son"},
+                    1,
+                    "family.xml: \"/Family/Aunt\" does not resolve"},
+        FailureCase{{"insert", "family.xml", "/Family/My[x]", "Son"}, 2, "invalid path"},
+        FailureCase{{"insert", "family.xml", "/Family"}, 2, "needs a NAME"},
+        FailureCase{{"insert", "family.xml", "/Family", "X", "--comment", "c"}, 2, "not both"},
+        FailureCase{{"insert", "family.xml", "/Family", "X", "--before", "--after"}, 2, "excludes"},
+        FailureCase{{"insert", "family.xml", "/Family", "--comment", "a--b"}, 4, "\"--\""},
+        FailureCase{{"rename", "family.xml", "/Family/My", "a b"},
+                    4,
+                    "\"a b\" is not a valid XML element name"},
+        FailureCase{{"rename", "family.xml", "/Family/My/@Age", "Name"}, 4, "already has one"},
+        FailureCase{{"mv", "family.xml", "/Family/My", "/Family/My/Wife"},
+                    4,
+                    "into itself or below itself"},
+        FailureCase{{"mv", "family.xml", "/Family/My/@Age", "/Family/Father", "--after"},
+                    4,
+                    "an attribute has no place among child nodes"},
+        FailureCase{{"cp", "family.xml", "/Family/My", "/Family/Aunt"},
+                    1,
+                    "\"/Family/Aunt\" does not resolve"},
+        FailureCase{{"cp", "family.xml", "/Family", "/Family", "--before"},
+                    4,
+                    "a document has one root element"}));
+
 // A path to write that does not resolve and is not created, with --no-create or because a
 // negative index names no element to create: status 1, the file untouched and no output file.
 INSTANTIATE_TEST_SUITE_P(

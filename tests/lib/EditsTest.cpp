@@ -311,12 +311,176 @@ TEST_F(EditsTest, CopiesWithinOneDocumentTakeTheSourceAsItWas) {
     EXPECT_EQ(treskel.FindNode("/Family/Father/xml"), XmlNode());
 }
 
+// Each gives the absolute path of the node it made, moved or renamed, with its index among its
+// new namesakes.
+TEST_F(EditsTest, PlacingEditsGiveThePathOfTheirNode) {
+    using enum TTreskelPlace;
+    struct Case {
+        const char* what;
+        std::function<std::string()> edit;
+        const char* path;
+        const char* xml; // of the node at path afterwards
+    };
+    const Case cases[] = {
+        {"element before a namesake",
+         [&] { return treskel.InsertElement("/Family/My/Child[1]", Before, "Child"); },
+         "/Family/My/Child[1]", "<Child />"},
+        {"element inside", [&] { return treskel.InsertElement("/Family/My", Inside, "Pet"); },
+         "/Family/My/Pet", "<Pet />"},
+        {"root element of an empty document",
+         [&] {
+             treskel.EraseNode("/Family");
+             return treskel.InsertElement("/", Inside, "New");
+         },
+         "/New", "<New />"},
+        {"comment", [&] { return treskel.InsertComment("/Family/Father", After, " c "); },
+         "/Family/#comment", "<!-- c -->"},
+        {"renamed element", [&] { return treskel.RenameNode("/Family/Uncle", "Aunt"); },
+         "/Family/Aunt", "<Aunt Age=\"35\" Sex=\"Male\">\n\t\t<Wife>Brisa</Wife>\n\t</Aunt>"},
+        {"renamed attribute", [&] { return treskel.RenameNode("/Family/My/@Age", "Years"); },
+         "/Family/My/@Years", "Years=\"25\""},
+        {"moved up",
+         [&] { return treskel.MoveNode("/Family/My/Child[2]", "/Family/My/Child", Before); },
+         "/Family/My/Child", "<Child Age=\"14\">Donald Duck</Child>"},
+        {"moved into another element",
+         [&] { return treskel.MoveNode("/Family/My/Wife", "/Family/Uncle", Inside); },
+         "/Family/Uncle/Wife[1]", "<Wife Age=\"23\">Cat</Wife>"},
+        {"duplicated", [&] { return treskel.CopyNode("/Family/Father", "/Family/Father", After); },
+         "/Family/Father[1]", "<Father>Orvald</Father>"},
+        {"relative paths, expanded once each",
+         [&] {
+             treskel.ExpandPath("/Family//");
+             return treskel.MoveNode("My//Wife", "Child[2]", Before);
+         },
+         "/Family/My/Wife", "<Wife Age=\"23\">Cat</Wife>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        treskel.LoadFromFile(test::FamilyFile());
+        treskel.SetRaiseErrors(true);
+        EXPECT_EQ(c.edit(), c.path);
+        EXPECT_EQ(Xml(c.path), c.xml);
+    }
+    EXPECT_EQ(treskel.CurrentPath(), "/Family/My");
+    EXPECT_EQ(treskel.GetValue("Child[1]"), Variant("Mickey Mouse")); // Wife went before it
+}
+
+// Moving a node to where it stands changes nothing, and says where it is.
+TEST_F(EditsTest, MovingANodeWhereItStandsChangesNothing) {
+    using enum TTreskelPlace;
+    treskel.SetRaiseErrors(true);
+    const std::string before = Saved();
+    const std::uint64_t count = treskel.Document().ChangeCount();
+    EXPECT_EQ(treskel.MoveNode("/Family/Mother", "/Family/Mother", Before), "/Family/Mother");
+    EXPECT_EQ(treskel.MoveNode("/Family/Mother", "/Family/Mother", After), "/Family/Mother");
+    EXPECT_EQ(treskel.MoveNode("/Family/Mother", "/Family/Father", After), "/Family/Mother");
+    EXPECT_EQ(treskel.MoveNode("/Family/Mother", "/Family/My", Before), "/Family/Mother");
+    EXPECT_EQ(treskel.MoveNode("/Family/Uncle", "/Family", Inside), "/Family/Uncle");
+    EXPECT_EQ(treskel.RenameNode("/Family/My", "My"), "/Family/My");
+    EXPECT_EQ(treskel.Document().ChangeCount(), count);
+    EXPECT_EQ(Saved(), before);
+}
+
+TEST_F(EditsTest, PlacingEditsRefuseWithAReasonAndChangeNothing) {
+    using enum TTreskelPlace;
+    struct Case {
+        std::function<std::string()> edit;
+        const char* reason; // part of the message
+    };
+    const Case cases[] = {
+        // Places that do not exist, or where the node cannot stand.
+        {[&] { return treskel.InsertElement("/Family", Before, "X"); },
+         "a document has one root element"},
+        {[&] { return treskel.InsertElement("/Family/My/@Age", After, "X"); }, "no siblings"},
+        {[&] { return treskel.InsertElement("/Family/My/@Age", Inside, "X"); }, "holds no nodes"},
+        {[&] { return treskel.InsertElement("/", After, "X"); }, "beside the document node"},
+        {[&] { return treskel.InsertComment("/xml", Before, "c"); }, "before the XML declaration"},
+        {[&] { return treskel.InsertComment("/Family/Father/#text", Inside, "c"); },
+         "only elements and the document hold child nodes"},
+        {[&] { return treskel.MoveNode("/Family/My", "/Family", After); },
+         "a document has one root element"},
+        {[&] { return treskel.MoveNode("/Family/Father", "/Family/My/@Age", After); },
+         "no siblings"},
+        {[&] { return treskel.CopyNode("/Family", "/Family", After); },
+         "a document has one root element"},
+        // Names and text the node cannot have.
+        {[&] { return treskel.InsertElement("/Family/My", Inside, "1st"); },
+         "is not a valid XML element name"},
+        {[&] { return treskel.InsertComment("/Family/Father", After, "a--b"); },
+         "cannot hold \"--\""},
+        {[&] { return treskel.InsertComment("/Family/Father", After, "dash-"); }, "end with \"-\""},
+        {[&] { return treskel.RenameNode("/Family/My", "a b"); },
+         "is not a valid XML element name"},
+        {[&] { return treskel.RenameNode("/Family/My/@Age", "Name"); }, "already has one"},
+        {[&] { return treskel.RenameNode("/Family/My", "p:My"); }, "prefix p is not declared"},
+        {[&] { return treskel.RenameNode("/", "x"); }, "Cannot rename the document node"},
+        {[&] { return treskel.RenameNode("/xml", "x"); }, "Cannot rename the XML declaration"},
+        // Nodes that do not move or copy.
+        {[&] { return treskel.MoveNode("/Family/My", "/Family/My/Wife", Inside); },
+         "into itself or below itself"},
+        {[&] { return treskel.MoveNode("/Family/My", "/Family/My", Inside); },
+         "into itself or below itself"},
+        {[&] { return treskel.MoveNode("/Family/My/@Age", "/Family/Father", After); },
+         "an attribute has no place among child nodes"},
+        {[&] { return treskel.MoveNode("/Family/Father/#text", "/Family/Mother", Inside); },
+         "move the element that holds it"},
+        {[&] { return treskel.CopyNode("/xml", "/Family/My", Inside); },
+         "Cannot copy the XML declaration"},
+        {[&] { return treskel.CopyNode("/", "/Family/My", Inside); },
+         "Cannot copy the document node"},
+        // Paths that do not resolve: nothing is created.
+        {[&] { return treskel.InsertElement("/Family/Nobody", Inside, "X"); }, "Node"},
+        {[&] { return treskel.MoveNode("/Family/My", "/Family/Nobody", Inside); }, "Node"},
+        {[&] { return treskel.RenameNode("/Family/My/@Nothing", "X"); }, "Node"},
+    };
+    const std::string before = Saved();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        treskel.SetRaiseErrors(false);
+        EXPECT_EQ(c.edit(), "");
+        EXPECT_EQ(Saved(), before);
+
+        treskel.SetRaiseErrors(true);
+        try {
+            c.edit();
+            ADD_FAILURE() << "expected an error";
+        } catch (const Exception& error) {
+            EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
+        }
+        EXPECT_EQ(Saved(), before);
+    }
+}
+
+// What a moved or copied node uses must stay declared where it lands; what it declares itself
+// goes with it.
+TEST_F(EditsTest, PlacedNodesKeepEveryPrefixDeclared) {
+    using enum TTreskelPlace;
+    treskel.LoadFromXML(
+        "<r><a xmlns:p=\"urn:p\"><p:y/><q:z xmlns:q=\"urn:q\"><q:w/></q:z></a><b/></r>");
+    treskel.SetRaiseErrors(true);
+    const std::string before = Saved();
+    EXPECT_THROW(treskel.MoveNode("/r/a/p:y", "/r/b", Inside), Exception);
+    EXPECT_THROW(treskel.CopyNode("/r/a/p:y", "/r/b", After), Exception);
+    EXPECT_THROW(treskel.RenameNode("/r/b", "p:b"), Exception);
+    EXPECT_EQ(Saved(), before);
+
+    EXPECT_EQ(treskel.MoveNode("/r/a/q:z", "/r/b", Inside), "/r/b/q:z");
+    EXPECT_EQ(treskel.RenameNode("/r/a", "p:a"), "/r/p:a"); // declared on itself
+    EXPECT_EQ(treskel.RenameNode("/r/b/q:z/q:w", "q:v"), "/r/b/q:z/q:v");
+}
+
 TEST_F(EditsTest, EveryEditDropsTheNodeLists) {
+    using enum TTreskelPlace;
     const std::function<void()> edits[] = {
         [&] { treskel.SetNodeEmpty("/Family/Father"); },
         [&] { treskel.EraseNode("/Family/Nobody"); },
         [&] { treskel.AssignNode(treskel.FindNode("/Family/Father"), "/Family/Mother"); },
         [&] { treskel.PasteXML("/Family/Father", "<a/>"); },
+        [&] { treskel.InsertElement("/Family/Father", After, "a"); },
+        [&] { treskel.InsertComment("/Family/Father", After, "a"); },
+        [&] { treskel.RenameNode("/Family/Father", "Dad"); },
+        [&] { treskel.MoveNode("/Family/Mother", "/Family/My", After); },
+        [&] { treskel.CopyNode("/Family/Mother", "/Family/My", After); },
     };
     for (const auto& edit : edits) {
         treskel.GetNodeList("/Family");

@@ -33,6 +33,10 @@ TEST(Lossless, LoadingThenSavingGivesTheSameBytes) {
     }
 }
 
+// A small file for the edits that place nodes.
+const char* const kPlaced =
+    "<r>\n  <a x='1'>\n    <b>&#233;</b>\n  </a>\n  <c/>\n  <!-- note -->\n</r>\n";
+
 TEST(Lossless, AnEditChangesOnlyWhatItEdits) {
     struct Case {
         const char* what;
@@ -158,6 +162,100 @@ TEST(Lossless, AnEditChangesOnlyWhatItEdits) {
         {"a new declaration stands on a line of its own", "<a/>\n",
          [](TTreskel& t) { t.Document().SetEncoding("UTF-8"); },
          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a/>\n"},
+        // Placing nodes: a new node takes the layout of its new siblings, a moved or copied one
+        // keeps its text and takes the indentation of where it lands, a renamed element's end
+        // tag follows its start tag.
+        {"new element before a sibling", kPlaced,
+         [](TTreskel& t) { t.InsertElement("/r/c", TTreskelPlace::Before, "n"); },
+         "<r>\n  <a x='1'>\n    <b>&#233;</b>\n  </a>\n  <n />\n  <c/>\n  <!-- note -->\n</r>\n"},
+        {"new first child", kPlaced,
+         [](TTreskel& t) { t.InsertElement("/r/a", TTreskelPlace::Before, "n"); },
+         "<r>\n  <n />\n  <a x='1'>\n    <b>&#233;</b>\n  </a>\n  <c/>\n  <!-- note -->\n</r>\n"},
+        {"new comment after the last child", kPlaced,
+         [](TTreskel& t) { t.InsertComment("/r/#comment", TTreskelPlace::After, " two "); },
+         "<r>\n  <a x='1'>\n    <b>&#233;</b>\n  </a>\n  <c/>\n  <!-- note -->\n  <!-- two -->\n"
+         "</r>\n"},
+        {"new comment before the root element", "<?xml version='1.0'?>\n<r/>\n",
+         [](TTreskel& t) { t.InsertComment("/r", TTreskelPlace::Before, "c"); },
+         "<?xml version='1.0'?>\n<!--c-->\n<r/>\n"},
+        {"renamed element", kPlaced, [](TTreskel& t) { t.RenameNode("/r/a", "alpha"); },
+         "<r>\n  <alpha x='1'>\n    <b>&#233;</b>\n  </alpha>\n  <c/>\n  <!-- note -->\n</r>\n"},
+        {"renamed element with blanks in its end tag", "<r><a  k = \"v\" >t</a  ></r>",
+         [](TTreskel& t) { t.RenameNode("/r/a", "b"); }, "<r><b  k = \"v\" >t</b  ></r>"},
+        {"renamed element that closes itself", "<r><c a='1'/></r>",
+         [](TTreskel& t) { t.RenameNode("/r/c", "longer"); }, "<r><longer a='1'/></r>"},
+        {"renamed attribute", "<r><a  x = '1&amp;2' y=\"3\"/></r>",
+         [](TTreskel& t) { t.RenameNode("/r/a/@x", "renamed"); },
+         "<r><a  renamed = '1&amp;2' y=\"3\"/></r>"},
+        {"renamed attribute, then its value set", "<r><a x='1' y='2'/></r>",
+         [](TTreskel& t) {
+             t.RenameNode("/r/a/@x", "z");
+             t.SetValue("/r/a/@z", "3");
+         },
+         "<r><a z='3' y='2'/></r>"},
+        {"renamed back", "<r><a x='1'>t</a></r>",
+         [](TTreskel& t) {
+             t.RenameNode("/r/a/@x", "yy");
+             t.RenameNode("/r/a", "bb");
+             t.RenameNode("/r/bb", "a");
+             t.RenameNode("/r/a/@yy", "x");
+         },
+         "<r><a x='1'>t</a></r>"},
+        {"moved up", kPlaced,
+         [](TTreskel& t) { t.MoveNode("/r/c", "/r/a", TTreskelPlace::Before); },
+         "<r>\n  <c/>\n  <a x='1'>\n    <b>&#233;</b>\n  </a>\n  <!-- note -->\n</r>\n"},
+        {"moved down", kPlaced,
+         [](TTreskel& t) { t.MoveNode("/r/a", "/r/c", TTreskelPlace::After); },
+         "<r>\n  <c/>\n  <a x='1'>\n    <b>&#233;</b>\n  </a>\n  <!-- note -->\n</r>\n"},
+        {"moved into a sibling", kPlaced,
+         [](TTreskel& t) { t.MoveNode("/r/a", "/r/c", TTreskelPlace::Inside); },
+         "<r>\n  <c>\n    <a x='1'>\n      <b>&#233;</b>\n    </a>\n  </c>\n  <!-- note -->\n"
+         "</r>\n"},
+        {"moved out to the end", kPlaced,
+         [](TTreskel& t) { t.MoveNode("/r/a/b", "/r", TTreskelPlace::Inside); },
+         "<r>\n  <a x='1'></a>\n  <c/>\n  <!-- note -->\n  <b>&#233;</b>\n</r>\n"},
+        {"moved comment before the root element", kPlaced,
+         [](TTreskel& t) { t.MoveNode("/r/#comment", "/r", TTreskelPlace::Before); },
+         "<!-- note -->\n<r>\n  <a x='1'>\n    <b>&#233;</b>\n  </a>\n  <c/>\n</r>\n"},
+        {"moved with a start tag on several lines",
+         "<r>\n\t<a\n\t\tx='1'\n\t\ty='2'>\n\t\t<b/>\n\t</a>\n\t<c/>\n</r>\n",
+         [](TTreskel& t) { t.MoveNode("/r/a", "/r/c", TTreskelPlace::Inside); },
+         "<r>\n\t<c>\n\t\t<a\n\t\t\tx='1'\n\t\t\ty='2'>\n\t\t\t<b/>\n\t\t</a>\n\t</c>\n"
+         "</r>\n"},
+        {"moved where text keeps its lines",
+         "<r>\n  <p>one\n  two</p>\n  <d>\n    <e/>\n  </d>\n</r>\n",
+         [](TTreskel& t) { t.MoveNode("/r/p", "/r/d/e", TTreskelPlace::After); },
+         "<r>\n  <d>\n    <e/>\n    <p>one\n  two</p>\n  </d>\n</r>\n"},
+        {"moved in a CR LF file",
+         "<r>\r\n\t<a>\r\n\t\t<b/>\r\n\t</a>\r\n\t<c>\r\n\t\t<d/>\r\n\t</c>\r\n</r>\r\n",
+         [](TTreskel& t) { t.MoveNode("/r/a", "/r/c/d", TTreskelPlace::Before); },
+         "<r>\r\n\t<c>\r\n\t\t<a>\r\n\t\t\t<b/>\r\n\t\t</a>\r\n\t\t<d/>\r\n\t</c>\r\n</r>\r\n"},
+        {"duplicated", kPlaced,
+         [](TTreskel& t) { t.CopyNode("/r/a", "/r/a", TTreskelPlace::After); },
+         "<r>\n  <a x='1'>\n    <b>&#233;</b>\n  </a>\n  <a x='1'>\n    <b>&#233;</b>\n  </a>\n"
+         "  <c/>\n  <!-- note -->\n</r>\n"},
+        {"copied into itself", "<r>\n  <a x='1'>\n    <b/>\n  </a>\n</r>\n",
+         [](TTreskel& t) { t.CopyNode("/r/a", "/r/a/b", TTreskelPlace::Before); },
+         "<r>\n  <a x='1'>\n    <a x=\"1\">\n      <b />\n    </a>\n    <b/>\n  </a>\n</r>\n"},
+        {"copied after an edit of its source", kPlaced,
+         [](TTreskel& t) {
+             t.SetValue("/r/a/b", "x");
+             t.CopyNode("/r/a/b", "/r/c", TTreskelPlace::Inside);
+         },
+         "<r>\n  <a x='1'>\n    <b>x</b>\n  </a>\n  <c>\n    <b>x</b>\n  </c>\n  <!-- note -->\n"
+         "</r>\n"},
+        {"renamed and moved", kPlaced,
+         [](TTreskel& t) {
+             t.RenameNode("/r/a", "z");
+             t.MoveNode("/r/z", "/r/#comment", TTreskelPlace::After);
+         },
+         "<r>\n  <c/>\n  <!-- note -->\n  <z x='1'>\n    <b>&#233;</b>\n  </z>\n</r>\n"},
+        {"moved down, then up again", kPlaced,
+         [](TTreskel& t) {
+             t.MoveNode("/r/a", "/r/c", TTreskelPlace::After);
+             t.MoveNode("/r/a", "/r/c", TTreskelPlace::Before);
+         },
+         kPlaced},
         // A value set back to the one it was read with is written as it was read.
         {"text with an entity reference set back",
          "<!DOCTYPE doc [<!ENTITY foo \" test \">]><doc>This is a valid document &foo; !</doc>",

@@ -52,6 +52,35 @@ TEST(Undo, UndoingAStepGivesBackTheDocumentAsItWasRead) {
         {"a copy into mixed content",
          [](TTreskel& t) { CopyChildNodes(t.FindNode("/Family/p"), t.FindNode("/Family/p")); }},
         {"a CDATA value", [](TTreskel& t) { t.SetValue("/Family/My/Child[1]", "Minnie"); }},
+        {"a new element and a comment",
+         [](TTreskel& t) {
+             t.InsertElement("/Family/My/Child", TTreskelPlace::Before, "Son");
+             t.InsertComment("/Family", TTreskelPlace::Before, "top");
+         }},
+        {"a renamed element", [](TTreskel& t) { t.RenameNode("/Family/My/Wife", "Spouse"); }},
+        {"a renamed attribute, then its new value",
+         [](TTreskel& t) {
+             t.RenameNode("/Family/My/@Age", "Years");
+             t.SetValue("/Family/My/@Years", 26);
+         }},
+        {"a moved element",
+         [](TTreskel& t) {
+             t.MoveNode("/Family/My/Wife", "/Family/Father", TTreskelPlace::Before);
+         }},
+        {"a moved element, edited where it went",
+         [](TTreskel& t) {
+             t.MoveNode("/Family/My", "/Family/p", TTreskelPlace::Inside);
+             t.SetValue("/Family/p/My/Wife/@Age", 30);
+             t.EraseNode("/Family/p/My/Child");
+         }},
+        {"elements moved out of mixed content",
+         [](TTreskel& t) { t.MoveNode("/Family/p/b", "/Family/p", TTreskelPlace::Before); }},
+        {"a duplicated element, then its copy edited",
+         [](TTreskel& t) {
+             t.CopyNode("/Family/My", "/Family/My", TTreskelPlace::After);
+             t.SetValue("/Family/My[1]/Wife", "Kit");
+             t.RenameNode("/Family/My[1]", "Twin");
+         }},
         {"many edits",
          [](TTreskel& t) {
              t.SetValue("/Family/Father", "Bob");

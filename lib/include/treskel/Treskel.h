@@ -84,6 +84,10 @@ void CopyChildNodes(const XmlNode& source, const XmlNode& target);
 class TTreskelNodeList;
 struct NodeListCache;
 
+// Where a structural edit puts a node, next to the node of a path: Before or After it among its
+// siblings, or Inside it as its last child.
+using TTreskelPlace = XmlPlace;
+
 class TTreskel {
 public:
     TTreskel();
@@ -177,6 +181,30 @@ public:
     // text that is not XML or that the target cannot hold changes nothing. [switched]
     void PasteXML(const std::string& path, const std::string& text);
 
+    // Structural edits that place nodes: each expands each of its paths once, in the order
+    // given, and creates nothing: the node at each path must exist (LookupError otherwise).
+    // Each gives the absolute path of the node it made, moved or renamed, "" on failure. The
+    // document layer's refusals (XmlDom.h) say why: an element beside the root element ("a
+    // document has one root element"), a place beside an attribute, a name that is no XML
+    // name, and so on. [switched: ""]
+    // A new element named name at place next to the node of path.
+    std::string InsertElement(const std::string& path, TTreskelPlace place,
+                              const std::string& name);
+    // A new comment holding text (no "--", not ending in "-") at place next to the node of path.
+    std::string InsertComment(const std::string& path, TTreskelPlace place,
+                              const std::string& text);
+    // Gives the element or attribute of path another name. Refuses any other node, a name the
+    // element's other attributes have, and a namespace declaration.
+    std::string RenameNode(const std::string& path, const std::string& newName);
+    // Moves the node of path (an element, comment, processing instruction or CDATA section,
+    // with everything below it) to place next to the node of target: moving among siblings is
+    // MoveNode(p, its previous or next sibling, Before or After). Moving it next to itself or
+    // where it stands changes nothing; into itself or below itself is refused.
+    std::string MoveNode(const std::string& path, const std::string& target, TTreskelPlace place);
+    // Puts a copy of the node of path (the kinds MoveNode takes) at place next to the node of
+    // target: CopyNode(p, p, After) duplicates it.
+    std::string CopyNode(const std::string& path, const std::string& target, TTreskelPlace place);
+
     // Undo: the edits made between BeginEditStep and EndEditStep form a step (see XmlEditStep),
     // which Undo takes back and Redo makes again. A load or a clear ends what steps apply to.
     // [throws]
@@ -218,6 +246,10 @@ private:
     void WriteValue(const std::string& expanded, const Variant& value);
     XmlNode EmptyNode(const std::string& expanded);
     TTreskelNodeList* NodeList(const std::string& given, const std::string& expanded);
+    // The node of an expanded path, which must exist; creates nothing.
+    XmlNode Existing(const std::string& expanded);
+    // The path of a node from the document node, with indexes; "" for none.
+    std::string AbsolutePath(const XmlNode& node) const;
     // Empties the context and the node lists and restores the default save settings.
     void ResetState();
     // Keeps the lists handed out alive for walks still under way, out of the cache.

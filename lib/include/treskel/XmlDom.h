@@ -38,6 +38,10 @@ enum XmlNodeKind : int {
     kDocumentTypeNode = 10,
 };
 
+// Where a structural edit puts a node, next to the node it is asked of: just before it or just
+// after it among its siblings, or inside it as its last child.
+enum class XmlPlace { Before, After, Inside };
+
 // A non-owning handle of a node, like an iterator: a handle to a node that was removed, or to
 // a document that was cleared or reloaded, must not be used.
 class XmlNode {
@@ -177,6 +181,34 @@ public:
     // check a paste makes before it empties its target.
     void RequireCanTakeContentOf(const XmlNode& source) const;
 
+    // Structural edits next to this node, at place (XmlPlace). Each refuses, throwing and
+    // changing nothing: a place beside an attribute or the document node, or inside a node that
+    // holds no children (only elements and the document do); at the top of a document, a second
+    // element ("a document has one root element"), text, anything before the XML declaration,
+    // and an element before the document type; and what the namespace rules above forbid.
+    // Nodes they add are new ones, which a save lays out as AppendElement's.
+    // A new element, returned; refuses an invalid name.
+    XmlNode InsertElement(XmlPlace place, const std::string& name);
+    // A new comment holding text, returned; refuses text with "--" or ending in "-".
+    XmlNode InsertComment(XmlPlace place, const std::string& text);
+    // A deep copy of source, a node of any document, returned: an element, a comment, a
+    // processing instruction or a CDATA section (not the declaration, text, an attribute or the
+    // document type). A copy of a node that no edit changed is saved as that node's text is
+    // written (its quotes, references and inner layout), indented for its new place.
+    XmlNode InsertCopy(XmlPlace place, const XmlNode& source);
+    // Moves node, of this document, with everything below it, to the place: the very node
+    // moves, so handles to it and below it stay valid. Takes the same kinds as InsertCopy, and
+    // is saved the same way. Moving a node to where it stands (next to itself, say) changes
+    // nothing; into itself or below itself is refused.
+    void MoveHere(XmlPlace place, const XmlNode& node);
+    // Gives an element or an attribute (which keeps its value and its place) another name;
+    // the name it has changes nothing. A save writes the element's end tag to match and
+    // leaves the rest of its text (and the attribute's value and quotes) as written. Refuses an
+    // invalid name, an attribute name the element already has, the renaming of a namespace
+    // declaration or to one, of a default its element does not write (AttributeOrDefault),
+    // and of any other node (the document node, the declaration, ...).
+    void Rename(const std::string& name);
+
     // Removes every child (attributes stay).
     void RemoveChildren();
     // Removes the node from its parent, with everything below it, or an attribute from its
@@ -209,6 +241,17 @@ private:
     // Appends an element once its name passes the checks; with namespaceUri, its prefix (or
     // the default namespace) is declared on it, bound to that URI.
     XmlNode AppendNewElement(const std::string& name, const std::string* namespaceUri);
+    // Where place puts a node next to this one: the parent it goes under and the sibling it
+    // follows (none: first). Throws for a place that is not there; what names the node to add
+    // in the message ("element \"x\"").
+    struct Slot {
+        pugi::xml_node_struct* parent;
+        pugi::xml_node_struct* previous;
+    };
+    Slot SlotAt(XmlPlace place, const std::string& what) const;
+    // Adds a new element at slot once its name passes the checks, as AppendNewElement.
+    XmlNode NewElementAt(const Slot& slot, const std::string& name,
+                         const std::string* namespaceUri);
 
     XmlDocument* document_ = nullptr;
     pugi::xml_node_struct* node_ = nullptr;           // the node, or an attribute's owner
