@@ -60,6 +60,10 @@ public:
         return {};
     }
     Choice AskToSaveChanges(QWidget*, const QString&) override { return Choice::Discard; }
+    std::optional<QString> AskForText(QWidget*, const QString&, const QString&,
+                                      const QString&) override {
+        return std::nullopt;
+    }
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "XmlTreeModel.h"
 
+#include <QMimeData>
+
 #include <algorithm>
 #include <climits>
 #include <unordered_map>
@@ -229,10 +231,40 @@ QVariant TXmlTreeModel::data(const QModelIndex& index, int role) const {
 Qt::ItemFlags TXmlTreeModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDropEnabled;
     if (!hasChildren(index))
         flags |= Qt::ItemNeverHasChildren;
+    // Elements and instructions move; attributes keep to their element, the declaration to the
+    // top of the document, and the document node is the whole.
+    const XmlNode node = NodeOf(index);
+    if (node.Kind() == kElementNode ||
+        (node.Kind() == kProcessingInstructionNode && node.Name() != "xml"))
+        flags |= Qt::ItemIsDragEnabled;
     return flags;
+}
+
+QStringList TXmlTreeModel::mimeTypes() const {
+    return {QString::fromLatin1(kNodeMimeType)};
+}
+
+QMimeData* TXmlTreeModel::mimeData(const QModelIndexList& indexes) const {
+    const XmlNode node = indexes.isEmpty() ? XmlNode() : NodeOf(indexes.first());
+    if (!node)
+        return nullptr;
+    auto* data = new QMimeData;
+    // The path is absolute, whatever the context: a relative one would be read against the
+    // context of the moment it is dropped.
+    data->setData(QString::fromLatin1(kNodeMimeType),
+                  QByteArray::fromStdString(FTreskel.ExpandPath(FTreskel.GetNodePath(node))));
+    return data;
+}
+
+Qt::DropActions TXmlTreeModel::supportedDragActions() const {
+    return Qt::MoveAction | Qt::CopyAction;
+}
+
+Qt::DropActions TXmlTreeModel::supportedDropActions() const {
+    return Qt::MoveAction | Qt::CopyAction;
 }
 
 bool TXmlTreeModel::hasChildren(const QModelIndex& parent) const {

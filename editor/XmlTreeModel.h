@@ -47,6 +47,10 @@ public:
     // How many items are kept: those whose rows were asked for, and the top-level item.
     std::size_t KeptItems() const { return FKept; }
 
+    // Items are dragged as this type of data: the absolute path of an element or instruction
+    // (not the declaration), which the tree moves or copies where it is dropped.
+    static constexpr const char* kNodeMimeType = "application/x-treskel-node";
+
     // QAbstractItemModel.
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& index) const override;
@@ -55,6 +59,10 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool hasChildren(const QModelIndex& parent = {}) const override;
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    Qt::DropActions supportedDragActions() const override;
+    Qt::DropActions supportedDropActions() const override;
 
 private:
     // An index refers to the item of its parent (the top-level item's to none) and tells its

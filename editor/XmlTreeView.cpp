@@ -1,18 +1,92 @@
 #include "XmlTreeView.h"
 
 #include <QContextMenuEvent>
+#include <QDrag>
+#include <QDropEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScopeGuard>
 #include <QStyle>
 
+#include <algorithm>
 #include <vector>
 
 namespace treskel::editor {
 
 TXmlTreeView::TXmlTreeView(QWidget* parent) : QTreeView(parent) {
     setContextMenuPolicy(Qt::CustomContextMenu);
+    // Items move, or with Ctrl are copied, by drag and drop inside the tree.
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::MoveAction);
+}
+
+std::pair<QModelIndex, XmlPlace> TXmlTreeView::DropTarget(QPoint pos) const {
+    const QModelIndex target = indexAt(pos);
+    if (!target.isValid())
+        return {{}, XmlPlace::Inside};
+    const QRect row = visualRect(target);
+    // Near an edge the item goes beside the target, as the drop indicator's line shows.
+    const int edge = std::clamp(row.height() / 4, 2, 12);
+    if (pos.y() - row.top() < edge)
+        return {target, XmlPlace::Before};
+    if (row.bottom() - pos.y() < edge)
+        return {target, XmlPlace::After};
+    return {target, XmlPlace::Inside};
+}
+
+bool TXmlTreeView::CarriesItem(const QMimeData* dragged) const {
+    // The model names the one type its items are dragged as.
+    return dragged && model() && dragged->hasFormat(model()->mimeTypes().value(0));
+}
+
+void TXmlTreeView::startDrag(Qt::DropActions supportedActions) {
+    // The document is changed by the window once the drop is made: the view itself removes
+    // nothing after a move, as its own drag would.
+    const QModelIndex dragged = currentIndex();
+    if (!dragged.isValid() || !(model()->flags(dragged) & Qt::ItemIsDragEnabled))
+        return;
+    QMimeData* carried = model()->mimeData({dragged});
+    if (!carried)
+        return;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(carried);
+    drag->exec(supportedActions, Qt::MoveAction);
+}
+
+void TXmlTreeView::dragEnterEvent(QDragEnterEvent* event) {
+    if (CarriesItem(event->mimeData()))
+        QTreeView::dragEnterEvent(event);
+    else
+        event->ignore();
+}
+
+void TXmlTreeView::dragMoveEvent(QDragMoveEvent* event) {
+    if (CarriesItem(event->mimeData()))
+        QTreeView::dragMoveEvent(event);
+    else
+        event->ignore();
+}
+
+void TXmlTreeView::dropEvent(QDropEvent* event) {
+    if (!CarriesItem(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    const auto [target, place] = DropTarget(event->position().toPoint());
+    const bool copy =
+        event->modifiers().testFlag(Qt::ControlModifier) || event->dropAction() == Qt::CopyAction;
+    event->setDropAction(copy ? Qt::CopyAction : Qt::MoveAction);
+    event->accept();
+    setState(NoState);
+    viewport()->update();
+    if (target.isValid())
+        emit NodeDropped(QString::fromUtf8(event->mimeData()->data(model()->mimeTypes().value(0))),
+                         target, place, copy);
 }
 
 QModelIndex TXmlTreeView::SelectedIndex() const {

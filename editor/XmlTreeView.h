@@ -5,9 +5,12 @@
 // customContextMenuRequested, without moving the selection. Expanding an item with everything
 // below it is bounded, as huge nodes need: the * key asks for it through a signal.
 
+#include <treskel/XmlDom.h>
+
 #include <QTreeView>
 
 #include <functional>
+#include <utility>
 
 namespace treskel::editor {
 
@@ -39,7 +42,15 @@ public:
     // Collapses index and every expanded item below it.
     void CollapseAll(const QModelIndex& index);
 
+    // Where a dragged item would land if dropped at pos (viewport coordinates): next to the
+    // item under pos, before or after it near its top or bottom edge, else inside it; an
+    // invalid target where no item is.
+    std::pair<QModelIndex, XmlPlace> DropTarget(QPoint pos) const;
+
 signals:
+    // An item dragged in the tree (its node's absolute path) was dropped at place next to
+    // target: copy when the drop copies (Ctrl held), else it moves.
+    void NodeDropped(const QString& source, const QModelIndex& target, XmlPlace place, bool copy);
     // A left click anywhere in the tree, after the click has moved the selection.
     void Clicked();
     // The * key, which expands the current item with everything below it.
@@ -55,6 +66,15 @@ protected:
     // in viewport coordinates.
     bool event(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    // Items dragged inside the tree; anything else dragged here (a file) is left to the window.
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    // Whether dragged data is an item of this tree.
+    bool CarriesItem(const QMimeData* dragged) const;
 };
 
 } // namespace treskel::editor

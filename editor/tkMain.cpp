@@ -128,6 +128,7 @@ TfrmTreskelEditor::TfrmTreskelEditor(gui::Dialogs& dialogs, QSettings* settings,
     CreateControls();
     CreateNodeMenu();
     CreateMainMenu();
+    CreateStructureCommands();
     CreateStatusBar();
     LayOutControls();
     ConnectEvents();
@@ -383,7 +384,6 @@ void TfrmTreskelEditor::ConnectEvents() {
     };
     onTree(QKeySequence::Copy, &TfrmTreskelEditor::mniCopyClick);
     onTree(QKeySequence::Paste, &TfrmTreskelEditor::mniPasteClick);
-    onTree(QKeySequence::Delete, &TfrmTreskelEditor::mniEraseNodeClick);
 
     connect(actLoad, &QAction::triggered, this, [this] { btnLoadClick(); });
     connect(actSave, &QAction::triggered, this, [this] { btnSaveClick(); });

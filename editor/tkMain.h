@@ -107,6 +107,24 @@ private:
     void mniPasteClick();
     void mniNodeSetEmptyClick();
     void mniEraseNodeClick();
+    // Structural edits where the user stands (tkStructure.cpp).
+    void CreateStructureCommands();
+    void actInsertBeforeClick();
+    void actInsertAfterClick();
+    void actInsertChildClick();
+    void actAddAttributeClick();
+    void actInsertCommentClick();
+    void actRenameClick();
+    void actDuplicateClick();
+    void actMoveUpClick();
+    void actMoveDownClick();
+    // Asks the new element's name, and inserts it at place next to the node in the path field.
+    void InsertElement(XmlPlace place, const QString& command);
+    // Moves the node in the path field past its next or previous element or instruction.
+    void MoveAmongSiblings(bool down);
+    // Moves (or copies) the node of the absolute path source to place next to that of target,
+    // as a drop in the tree asks.
+    void DropNode(const std::string& source, const std::string& target, XmlPlace place, bool copy);
     void actCopyPathClick();
     void actCopyValueClick();
     void actApplySourceClick();
@@ -239,6 +257,16 @@ private:
     QAction* actFindNext = nullptr;
     QAction* actFindPrevious = nullptr;
     QAction* actRefresh = nullptr;
+    QAction* actInsertBefore = nullptr;
+    QAction* actInsertAfter = nullptr;
+    QAction* actInsertChild = nullptr;
+    QAction* actAddAttribute = nullptr;
+    QAction* actInsertComment = nullptr;
+    QAction* actRename = nullptr;
+    QAction* actDuplicate = nullptr;
+    QAction* actMoveUp = nullptr;
+    QAction* actMoveDown = nullptr;
+    QAction* actDelete = nullptr; // Erase Node, with the Delete key
     QAction* actExpandAll = nullptr;
     QAction* actCollapseAll = nullptr;
     int FExpandAllRows = kExpandAllRows;

@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTreeView>
 
@@ -68,6 +70,16 @@ Dialogs::Choice WidgetDialogs::AskToSaveChanges(QWidget* parent, const QString& 
     if (answer == QMessageBox::Save)
         return Choice::Save;
     return answer == QMessageBox::Discard ? Choice::Discard : Choice::Cancel;
+}
+
+std::optional<QString> WidgetDialogs::AskForText(QWidget* parent, const QString& title,
+                                                 const QString& label, const QString& preset) {
+    bool accepted = false;
+    QString text =
+        QInputDialog::getText(parent, title, label, QLineEdit::Normal, preset, &accepted);
+    if (!accepted)
+        return std::nullopt;
+    return text;
 }
 
 } // namespace treskel::gui

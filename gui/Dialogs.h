@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QWidget;
 
 namespace treskel::gui {
@@ -26,6 +28,9 @@ public:
                                  const QString& preset) = 0;
     // Whether to save changes that would otherwise be lost.
     virtual Choice AskToSaveChanges(QWidget* parent, const QString& text) = 0;
+    // A line of text the user types, offered preset; nullopt when the user cancelled.
+    virtual std::optional<QString> AskForText(QWidget* parent, const QString& title,
+                                              const QString& label, const QString& preset) = 0;
 };
 
 // The real thing: QMessageBox and QFileDialog.
@@ -38,6 +43,8 @@ public:
     QString SaveFileName(QWidget* parent, const QString& title, const QString& filter,
                          const QString& preset) override;
     Choice AskToSaveChanges(QWidget* parent, const QString& text) override;
+    std::optional<QString> AskForText(QWidget* parent, const QString& title, const QString& label,
+                                      const QString& preset) override;
 };
 
 } // namespace treskel::gui

@@ -42,11 +42,28 @@ private slots:
         QCOMPARE(menus, (QStringList{"File", "Edit", "View"}));
         QCOMPARE(MenuItems("mnuFile"), (QStringList{"Load XML… Ctrl+O", "Save XML… Ctrl+S",
                                                     "Recent Files", "-", "Quit Ctrl+Q"}));
-        QCOMPARE(MenuItems("mnuEdit"),
-                 (QStringList{"Undo Ctrl+Z", "Redo Ctrl+Shift+Z Ctrl+Y", "-",
-                              "Copy Path Ctrl+Shift+C", "Copy Value", "-",
-                              "Apply Source Ctrl+Return Ctrl+Enter", "-", "Find… Ctrl+F",
-                              "Find Next F3 Ctrl+G", "Find Previous Shift+F3 Ctrl+Shift+G"}));
+        QCOMPARE(MenuItems("mnuEdit"), (QStringList{"Undo Ctrl+Z",
+                                                    "Redo Ctrl+Shift+Z Ctrl+Y",
+                                                    "-",
+                                                    "Copy Path Ctrl+Shift+C",
+                                                    "Copy Value",
+                                                    "-",
+                                                    "Apply Source Ctrl+Return Ctrl+Enter",
+                                                    "-",
+                                                    "Find… Ctrl+F",
+                                                    "Find Next F3 Ctrl+G",
+                                                    "Find Previous Shift+F3 Ctrl+Shift+G",
+                                                    "-",
+                                                    "Insert Element Before… Alt+Shift+Ins",
+                                                    "Insert Element After… Alt+Ins",
+                                                    "Insert Element as Child… Ins",
+                                                    "Add Attribute… Ctrl+Shift+A",
+                                                    "Insert Comment… Ctrl+Shift+M",
+                                                    "Rename… F2",
+                                                    "Duplicate Ctrl+D",
+                                                    "Move Up Alt+Up",
+                                                    "Move Down Alt+Down",
+                                                    "Delete Del"}));
         QCOMPARE(MenuItems("mnuView"), (QStringList{"Refresh F5", "-", "Expand All Ctrl+Shift+E",
                                                     "Collapse All Ctrl+Shift+K"}));
         // Nothing to undo yet.

@@ -35,6 +35,13 @@ public:
         questions.append(text);
         return choices.isEmpty() ? Choice::Cancel : choices.dequeue();
     }
+    std::optional<QString> AskForText(QWidget*, const QString& title, const QString& label,
+                                      const QString& preset) override {
+        textRequests.append({title, label, preset});
+        if (textAnswers.isEmpty())
+            return std::nullopt;
+        return textAnswers.dequeue();
+    }
 
     QStringList messages;
     QStringList errors;
@@ -44,6 +51,13 @@ public:
     QQueue<QString> openAnswers;
     QQueue<QString> saveAnswers;
     QQueue<Choice> choices;
+    struct TextRequest {
+        QString title;
+        QString label;
+        QString preset;
+    };
+    QList<TextRequest> textRequests;
+    QQueue<QString> textAnswers; // an empty queue cancels
 
     // Forgets the boxes shown so far.
     void Reset() {
