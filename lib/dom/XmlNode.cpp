@@ -42,7 +42,8 @@ bool IsListedChild(const XmlNode& child) {
 // Makes top, a new node of source's type, a copy of source and everything below it, without
 // recursion. Names and values are copied into the document's own storage: pugixml's own copy
 // would share them with a source in the same document, and so with text the source was loaded
-// from, which would make the copy pass for the original.
+// from, which would make the copy pass for the original. A top made inside source is passed
+// over, so that the copy is of source as it stood before.
 void CopyTree(pugi::xml_node top, pugi::xml_node source) {
     auto fill = [](pugi::xml_node copy, pugi::xml_node from) {
         if (*from.name())
@@ -53,22 +54,23 @@ void CopyTree(pugi::xml_node top, pugi::xml_node source) {
             copy.append_attribute(attribute.name()).set_value(attribute.value());
         return copy;
     };
+    auto skipTop = [&](pugi::xml_node node) { return node == top ? node.next_sibling() : node; };
     fill(top, source);
     pugi::xml_node from = source;
     pugi::xml_node to = top;
     for (;;) {
-        if (pugi::xml_node child = from.first_child()) {
+        if (pugi::xml_node child = skipTop(from.first_child())) {
             from = child;
             to = fill(to.append_child(child.type()), child);
             continue;
         }
-        while (from != source && !from.next_sibling()) {
+        while (from != source && !skipTop(from.next_sibling())) {
             from = from.parent();
             to = to.parent();
         }
         if (from == source)
             return;
-        from = from.next_sibling();
+        from = skipTop(from.next_sibling());
         to = fill(to.parent().append_child(from.type()), from);
     }
 }
@@ -765,23 +767,17 @@ XmlNode XmlNode::InsertComment(XmlPlace place, const std::string& text) {
 XmlNode XmlNode::InsertCopy(XmlPlace place, const XmlNode& source) {
     RequireNode("copy a node");
     RequirePlaceable(source, Tree(source.node_), "copy");
-    pugi::xml_node prototype = Tree(source.node_);
+    const pugi::xml_node prototype = Tree(source.node_);
     const std::string what = Described(prototype);
     const Slot slot = SlotAt(place, what);
     const pugi::xml_node parent = Tree(slot.parent);
     XmlDocument::Impl& impl = *document_->impl_;
     RequireChildPlace(parent, Tree(slot.previous), prototype.type(), what, impl.aside);
     xmlns::RequireCopyable(prototype, parent);
-    // A copy that goes inside its own source would copy itself as it grows: it is made from a
-    // copy aside instead.
-    XmlDocument scratch;
+    // The text of a copy inside its own source is not the source's: it is written anew.
     bool same = source.document_ == document_;
-    for (pugi::xml_node above = parent; same && above; above = above.parent()) {
-        if (above == prototype) {
-            prototype = Tree(scratch.DocumentNode().AppendCopy(source).node_);
-            same = false;
-        }
-    }
+    for (pugi::xml_node above = parent; same && above; above = above.parent())
+        same = above != prototype;
     const pugi::xml_node copy =
         impl.Add(parent, Tree(slot.previous), prototype.type(), [&](pugi::xml_node added) {
             CopyTree(added, prototype);
@@ -888,7 +884,13 @@ bool XmlNode::Untouched() const {
     const XmlSource& source = document_->impl_->source;
     if (Tree(node_).type() == pugi::node_document)
         return source.HasText() && !source.IsDirty(Tree(node_));
-    return source.Start(Tree(node_)) && !source.IsDirty(Tree(node_));
+    if (!source.Start(Tree(node_)) || source.IsDirty(Tree(node_)))
+        return false;
+    for (pugi::xml_node node = Tree(node_); node; node = node.parent()) {
+        if (source.Displaced(node))
+            return false;
+    }
+    return true;
 }
 
 std::size_t XmlNodeHash::operator()(const XmlNode& node) const {

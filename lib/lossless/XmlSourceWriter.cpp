@@ -525,6 +525,10 @@ private:
             out_.Append('>');
             return;
         }
+        if (!shift.Active()) {
+            Copy(tag.tail, tag.end);
+            return;
+        }
         const std::size_t spaceEnd = SpaceEndAfter(text_, tag.tail, tag.end);
         out_.Append(shift.Layout(text_.substr(tag.tail, spaceEnd - tag.tail)));
         Copy(spaceEnd, tag.end);
@@ -535,8 +539,10 @@ private:
     // an edit changed it.
     void WriteAttribute(pugi::xml_node element, pugi::xml_attribute attribute,
                         const WrittenAttribute& written, std::size_t from, const Shift& shift) {
-        if (from < written.name)
+        if (from < written.name && shift.Active())
             out_.Append(shift.Layout(text_.substr(from, written.name - from)));
+        else
+            Copy(from, written.name);
         const bool changed = source_.ValueChanged(element, attribute);
         const std::size_t to = changed ? written.value : written.valueEnd + 1;
         if (SameName(written.name, written.nameEnd, attribute.name())) {

@@ -174,9 +174,23 @@ void Walk(TTreskel& treskel, FuzzedDataProvider& input) {
     }
 }
 
+treskel::TTreskelPlace MakePlace(FuzzedDataProvider& input) {
+    constexpr std::array kPlaces = {treskel::TTreskelPlace::Before, treskel::TTreskelPlace::After,
+                                    treskel::TTreskelPlace::Inside};
+    return kPlaces[input.ConsumeIntegralInRange<size_t>(0, kPlaces.size() - 1)];
+}
+
+// A name for a new or renamed node: one of the sample's, or raw input text.
+std::string MakeName(FuzzedDataProvider& input) {
+    constexpr std::array kNames = {"Child", "Age", "New", "p:x", "xmlns:p", "b"};
+    if (input.ConsumeBool())
+        return kNames[input.ConsumeIntegralInRange<size_t>(0, kNames.size() - 1)];
+    return input.ConsumeRandomLengthString(16);
+}
+
 void RunOperation(TTreskel& treskel, FuzzedDataProvider& input) {
     const std::string path = MakePath(input);
-    switch (input.ConsumeIntegralInRange(0, 13)) {
+    switch (input.ConsumeIntegralInRange(0, 18)) {
     case 0:
         treskel.SetValue(path, MakeValue(input));
         break;
@@ -227,9 +241,24 @@ void RunOperation(TTreskel& treskel, FuzzedDataProvider& input) {
                 "the path of a node leads back to it", path);
         break;
     }
-    default:
+    case 13:
         CopyChildNodes(treskel.FindNode(treskel.ExpandPath(path)),
                        treskel.FindNode(treskel.ExpandPath(MakePath(input))));
+        break;
+    case 14:
+        treskel.InsertElement(path, MakePlace(input), MakeName(input));
+        break;
+    case 15:
+        treskel.InsertComment(path, MakePlace(input), input.ConsumeRandomLengthString(16));
+        break;
+    case 16:
+        treskel.RenameNode(path, MakeName(input));
+        break;
+    case 17:
+        treskel.MoveNode(path, MakePath(input), MakePlace(input));
+        break;
+    default:
+        treskel.CopyNode(path, MakePath(input), MakePlace(input));
         break;
     }
 }

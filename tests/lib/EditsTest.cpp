@@ -464,6 +464,8 @@ TEST_F(EditsTest, PlacedNodesKeepEveryPrefixDeclared) {
     EXPECT_THROW(treskel.RenameNode("/r/b", "p:b"), Exception);
     EXPECT_EQ(Saved(), before);
 
+    // Into itself, with a prefix declared above it.
+    EXPECT_EQ(treskel.CopyNode("/r/a/p:y", "/r/a/p:y", Inside), "/r/a/p:y/p:y");
     EXPECT_EQ(treskel.MoveNode("/r/a/q:z", "/r/b", Inside), "/r/b/q:z");
     EXPECT_EQ(treskel.RenameNode("/r/a", "p:a"), "/r/p:a"); // declared on itself
     EXPECT_EQ(treskel.RenameNode("/r/b/q:z/q:w", "q:v"), "/r/b/q:z/q:v");

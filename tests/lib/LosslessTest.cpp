@@ -351,6 +351,24 @@ TEST(Lossless, AnEditChangesOnlyWhatItEdits) {
     }
 }
 
+// A moved node, and what stands in it, takes the indentation of its new place: it is no longer
+// written as it was read, and its text is what the save writes. What stays is untouched.
+TEST(Lossless, AMovedNodeIsNoLongerUntouched) {
+    TTreskel treskel;
+    treskel.SetRaiseErrors(true);
+    treskel.LoadFromXML(kPlaced);
+    treskel.BeginEditStep();
+    treskel.MoveNode("/r/a", "/r/c", TTreskelPlace::Inside);
+    std::unique_ptr<XmlEditStep> step = treskel.EndEditStep();
+    EXPECT_FALSE(treskel.FindNode("/r/c/a").Untouched());
+    EXPECT_FALSE(treskel.FindNode("/r/c/a/b").Untouched());
+    EXPECT_TRUE(treskel.FindNode("/r/#comment").Untouched());
+    EXPECT_NE(treskel.Document().SaveToXML().find(treskel.GetNodeXML("/r/c/a")), std::string::npos)
+        << treskel.GetNodeXML("/r/c/a");
+    treskel.Undo(*step);
+    EXPECT_TRUE(treskel.FindNode("/r/a").Untouched());
+}
+
 TEST(Lossless, WritingWhatIsThereChangesNothing) {
     const std::string text = "<a x='1'>\n  <b>&#233;</b>\n  <c/>\n</a>";
     TTreskel treskel;

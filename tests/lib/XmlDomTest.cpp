@@ -694,6 +694,18 @@ TEST(XmlDom, ACopyBringsTheDeclarationsOfItsPrefixesOrFindsThemInScope) {
     EXPECT_FALSE(empty.DocumentElement());
 }
 
+// A copy made inside its own source is a copy of the source as it stood, made once.
+TEST(XmlDom, ACopyInsideItsOwnSourceIsMadeOnce) {
+    XmlDocument document;
+    document.LoadFromXML("<r><a k='1'><b/><c/></a></r>");
+    XmlNode a = document.DocumentElement().ChildNamed("a");
+    a.ChildNamed("b").AppendCopy(a);
+    EXPECT_EQ(a.ChildNamed("b").Xml(), "<b><a k=\"1\"><b /><c /></a></b>");
+    const XmlNode copy = a.InsertCopy(XmlPlace::Inside, a);
+    EXPECT_EQ(a.LastChild(), copy);
+    EXPECT_EQ(copy.Xml(), "<a k=\"1\"><b><a k=\"1\"><b /><c /></a></b><c /></a>");
+}
+
 // Lookups by name and by listed position among the children of parent, and of every node
 // below it, agree with a walk over the children. The names the test gives are looked up also
 // where no child has them: an index left behind by a removed node would still find them.

@@ -222,7 +222,8 @@ public:
     std::string Xml() const;
     // Whether the node stands in the text the document was loaded from and no edit changed it
     // or anything below it (edits undone, and values set back to the ones loaded, count as
-    // none): a save then writes it exactly as it was read.
+    // none), nor moved or copied it or a node it stands in (which takes the indentation of its
+    // new place): a save then writes it exactly as it was read.
     bool Untouched() const;
 
 private:
