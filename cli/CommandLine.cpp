@@ -26,7 +26,10 @@ std::string ExitStatuses() {
            "or a path given with --all matches nothing;\n"
            "2 wrong usage, an invalid path included (an index that is not a whole number,\n"
            "a broken predicate, text after \"]\");\n"
-           "3 a file that cannot be read, parsed or written; 4 an edit the document refuses.\n"
+           "3 a file that cannot be read, parsed or written (for new, one that exists);\n"
+           "4 an edit the document refuses;\n"
+           "5 with --diff, the edit would change the file (0: it would not).\n"
+           "With --each, the worst of the files': a failure's, else 5, else 0.\n"
            "A command that fails leaves the file as it was.";
 }
 
@@ -145,6 +148,8 @@ Request ParseScriptLine(const std::vector<std::string>& words) {
 }
 
 void Prepare(Request& request, Source source) {
+    if (request.each && request.file == "-")
+        throw Failure(kUsage, "--each takes a pattern of file names, not standard input");
     if (const CommandInfo& info = InfoOf(request.command); info.prepare)
         info.prepare(request, source);
 }
