@@ -124,7 +124,8 @@ ListFormat FormatOf(const Request& request) {
 
 void ExecuteGet(TTreskel& document, const Request& request, std::ostream& out) {
     // Every path is read before anything is printed, so a failure prints nothing. A node that
-    // holds no value (an element with elements in it) reads as "", in JSON as null.
+    // holds no value (an element without text: empty, or holding elements) reads as "", in JSON
+    // as null.
     std::vector<std::optional<std::string>> values;
     auto add = [&](const XmlNode& node) {
         values.push_back(document.NodeHasValue(node) ? std::optional(node.Text()) : std::nullopt);
