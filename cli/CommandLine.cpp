@@ -29,7 +29,7 @@ std::string ExitStatuses() {
            "3 a file that cannot be read, parsed or written (for new, one that exists);\n"
            "4 an edit the document refuses;\n"
            "5 with --diff, the edit would change the file (0: it would not).\n"
-           "With --each, the worst of the files': a failure's, else 5, else 0.\n"
+           "With --each, the highest status of a file that failed, else 5, else 0.\n"
            "A command that fails leaves the file as it was.";
 }
 
@@ -150,6 +150,12 @@ Request ParseScriptLine(const std::vector<std::string>& words) {
 void Prepare(Request& request, Source source) {
     if (request.each && request.file == "-")
         throw Failure(kUsage, "--each takes a pattern of file names, not standard input");
+    // A pattern without a wildcard is most likely one the shell has already expanded, leaving
+    // its other names among the arguments.
+    if (request.each && request.file.find_first_of("*?[") == std::string::npos)
+        throw Failure(kUsage, "--each: \"" + request.file +
+                                  "\" has no wildcard; quote the pattern so that the shell "
+                                  "leaves it to treskel");
     if (const CommandInfo& info = InfoOf(request.command); info.prepare)
         info.prepare(request, source);
 }

@@ -52,6 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{{"set", "--diff", "family.xml", "/a", "1", "-o", "out.xml"}, 2, "excludes"},
         FailureCase{{"rm", "--each", "*.xml", "/a", "-o", "-"}, 2, "excludes"},
         FailureCase{{"set", "--each", "-", "/a", "1"}, 2, "not standard input"},
+        // The shell expanded the pattern: the second name would be read as a path.
+        FailureCase{{"set", "--each", "family.xml", "bad.xml", "/a", "1"}, 2, "has no wildcard"},
         FailureCase{{"get", "--each", "*.xml", "/a"}, 2, "--each"}));
 
 INSTANTIATE_TEST_SUITE_P(
