@@ -2,7 +2,6 @@
 
 #include "CommandLine.h"
 #include "Failure.h"
-#include "Files.h"
 #include "Output.h"
 #include "Perform.h"
 #include <treskel/Treskel.h>
