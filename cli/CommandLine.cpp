@@ -26,7 +26,10 @@ std::string ExitStatuses() {
            "or a path given with --all matches nothing;\n"
            "2 wrong usage, an invalid path included (an index that is not a whole number,\n"
            "a broken predicate, text after \"]\");\n"
-           "3 a file that cannot be read, parsed or written; 4 an edit the document refuses.\n"
+           "3 a file that cannot be read, parsed or written (for new, one that exists);\n"
+           "4 an edit the document refuses;\n"
+           "5 with --diff, the edit would change the file (0: it would not).\n"
+           "With --each, the highest status of a file that failed, else 5, else 0.\n"
            "A command that fails leaves the file as it was.";
 }
 
@@ -145,6 +148,14 @@ Request ParseScriptLine(const std::vector<std::string>& words) {
 }
 
 void Prepare(Request& request, Source source) {
+    if (request.each && request.file == "-")
+        throw Failure(kUsage, "--each takes a pattern of file names, not standard input");
+    // A pattern without a wildcard is most likely one the shell has already expanded, leaving
+    // its other names among the arguments.
+    if (request.each && request.file.find_first_of("*?[") == std::string::npos)
+        throw Failure(kUsage, "--each: \"" + request.file +
+                                  "\" has no wildcard; quote the pattern so that the shell "
+                                  "leaves it to treskel");
     if (const CommandInfo& info = InfoOf(request.command); info.prepare)
         info.prepare(request, source);
 }

@@ -3,8 +3,10 @@
 // The commands of the tool: the table that says what each command is (its arguments, whether
 // it edits, how it runs), and their parsing by CLI11, for the command line and for script lines.
 
+#include "Failure.h"
 #include <treskel/Variant.h>
 
+#include <optional>
 #include <ostream>
 #include <span>
 #include <string>
@@ -21,7 +23,23 @@ class TTreskel;
 
 namespace treskel::cli {
 
-enum class Command { Get, Set, Ls, Tree, Xml, Rm, Empty, Paste, Path, Insert, Rename, Mv, Cp, Run };
+enum class Command {
+    Get,
+    Set,
+    Ls,
+    Tree,
+    Xml,
+    Rm,
+    Empty,
+    Paste,
+    Path,
+    Insert,
+    Rename,
+    Mv,
+    Cp,
+    Run,
+    New
+};
 
 // One command and its arguments, as parsed.
 struct Request {
@@ -31,9 +49,11 @@ struct Request {
     std::vector<std::string> pairs; // set: path, value, path, value...
     std::string path = "/";         // ls, tree, xml (default "/"), rm, empty, paste, path,
                                     // insert, rename, mv, cp
-    std::string text;               // paste: the XML text, "-" for standard input; insert
+    std::string text;               // paste: the XML text ("-": standard input, which Prepare
+                                    // reads); insert
                                     // --comment: the comment's text
-    std::string name;               // insert: the new element's; rename: the new name
+    std::string name;               // insert: the new element's; rename: the new name; new:
+                                    // the root element's
     std::string target;             // mv, cp: the node to put the node at path next to
     bool comment = false;           // insert --comment: a comment instead of an element
     bool before = false;            // insert, mv, cp --before: before the node, not inside it
@@ -45,6 +65,14 @@ struct Request {
     bool itemPaths = false;         // ls --paths
     std::string output;             // -o of the editing commands and run; "-" is standard output
     bool dryRun = false;            // run --dry-run
+    bool diff = false;              // --diff of the editing commands: print, do not save
+    bool each = false;              // --each of the editing commands: FILE is a glob pattern
+    bool json = false;              // get and ls --json
+    bool nul = false;               // get and ls -0: values end with NUL, not a newline
+    bool force = false;             // new --force: replace a file that exists
+
+    // run with --each: the script, read once for every file.
+    std::optional<std::string> scriptText;
 
     // Filled by Prepare: the assignments of set, with their values in the type to write.
     std::vector<std::pair<std::string, Variant>> assignments;
@@ -68,8 +96,9 @@ struct CommandInfo {
     // Checks what the parser cannot, and fills what the run needs; a Failure (usage) when
     // something is wrong. Null when there is nothing to check.
     void (*prepare)(Request& request, Source source);
-    // How it runs from the command line: loads, runs and writes what it needs.
-    void (*perform)(Request& request, std::ostream& out);
+    // How it runs from the command line on one file: loads, runs and writes what it needs. The
+    // exit status when it succeeds: kSuccess, or kWouldChange for a --diff that shows a change.
+    ExitStatus (*perform)(Request& request, std::ostream& out);
     // How it runs against a loaded document (from the command line or a script line), which
     // has RaiseErrors on; null for a command that cannot stand on a script line.
     void (*execute)(TTreskel& document, const Request& request, std::ostream& out);

@@ -4,6 +4,7 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "Failure.h"
+#include "Files.h"
 #include "Perform.h"
 
 #include <CLI/CLI.hpp>
@@ -14,12 +15,34 @@
 namespace treskel::cli {
 namespace {
 
-void AddOutput(CLI::App& command, Request& request, Source source) {
-    if (source == Source::CommandLine)
+// The editing commands: where the result goes, or a diff instead, and on which files.
+void AddSaveOptions(CLI::App& command, Request& request, Source source) {
+    if (source != Source::CommandLine)
+        return;
+    CLI::Option* output =
         command
             .add_option("-o,--output", request.output,
                         "Write the result to OUT instead of saving FILE; - is standard output")
             ->type_name("OUT");
+    command
+        .add_flag("--diff", request.diff,
+                  "Save nothing; print the unified diff the edit would make to FILE. Status 0 "
+                  "when it would change nothing, 5 when it would")
+        ->excludes(output);
+    command
+        .add_flag("--each", request.each,
+                  "Read FILE as a glob(3) pattern (quote it) and edit every file it matches, "
+                  "each saved on its own; one that fails is named and the others still are")
+        ->excludes(output);
+}
+
+// get and ls: values that may hold newlines, printed so that each is one thing.
+void AddListFormats(CLI::App& command, Request& request, const char* json) {
+    CLI::Option* asJson = command.add_flag("--json", request.json, json);
+    command
+        .add_flag("-0,--null", request.nul,
+                  "End each entry with a NUL instead of a newline, and print it as it is")
+        ->excludes(asJson);
 }
 
 // set, empty and paste write only where the path resolves.
@@ -85,11 +108,14 @@ void PrepareInsert(Request& request, Source) {
 }
 
 void PreparePaste(Request& request, Source source) {
-    if (request.text == "-" && source == Source::ScriptLine)
+    if (request.text != "-")
+        return;
+    if (source == Source::ScriptLine)
         throw Failure(kUsage, "paste: a script cannot read standard input; give the XML text");
-    if (request.text == "-" && request.file == "-")
+    if (request.file == "-")
         throw Failure(kUsage,
                       "paste: the document and the XML text cannot both come from standard input");
+    request.text = ReadText("-"); // once, for every file of --each
 }
 
 void PrepareRun(Request& request, Source) {
@@ -106,6 +132,8 @@ const CommandInfo kCommands[] = {
          AddAll(command, request,
                 "Print the value of every node each path matches, one per line; a path that "
                 "matches nothing fails with status 1");
+         AddListFormats(command, request,
+                        "Print one JSON array of the values, null for a node that holds none");
      },
      nullptr, PerformOnDocument, ExecuteGet},
     {"set", Command::Set, "Write values to paths, creating whatever is missing",
@@ -122,7 +150,7 @@ const CommandInfo kCommands[] = {
          AddAll(command, request,
                 "Write each value to every node its path matches, creating nothing; a path that "
                 "matches nothing fails with status 1");
-         AddOutput(command, request, source);
+         AddSaveOptions(command, request, source);
      },
      PrepareSet, PerformOnDocument, ExecuteSet},
     {"ls", Command::Ls, "List the attributes and child nodes under a path",
@@ -131,6 +159,9 @@ const CommandInfo kCommands[] = {
          PathArgument(command, request, "The node to list; / when not given", false);
          command.add_flag("--paths", request.itemPaths,
                           "Print the path of each item instead of its caption");
+         AddListFormats(command, request,
+                        "Print one JSON array of objects {\"name\", \"path\", \"value\"}, the "
+                        "value only for an item that holds one");
      },
      nullptr, PerformOnDocument, ExecuteLs},
     {"tree", Command::Tree, "Print everything below a path, indented",
@@ -150,7 +181,7 @@ const CommandInfo kCommands[] = {
      [](CLI::App& command, Request& request, Source source) {
          PathArgument(command, request, "The node", true);
          AddAll(command, request, "Remove every node the path matches");
-         AddOutput(command, request, source);
+         AddSaveOptions(command, request, source);
      },
      nullptr, PerformOnDocument, ExecuteRm},
     {"empty", Command::Empty,
@@ -160,7 +191,7 @@ const CommandInfo kCommands[] = {
          PathArgument(command, request, "The node", true);
          AddNoCreate(command, request);
          AddAll(command, request, "Empty every node the path matches, creating nothing");
-         AddOutput(command, request, source);
+         AddSaveOptions(command, request, source);
      },
      nullptr, PerformOnDocument, ExecuteEmpty},
     {"paste", Command::Paste,
@@ -172,7 +203,7 @@ const CommandInfo kCommands[] = {
              ->required();
          AddNoCreate(command, request);
          AddAll(command, request, "Fill every node the path matches, creating nothing");
-         AddOutput(command, request, source);
+         AddSaveOptions(command, request, source);
      },
      PreparePaste, PerformOnDocument, ExecutePaste},
     {"path", Command::Path, "Print the absolute path of the node a path resolves to",
@@ -198,7 +229,7 @@ const CommandInfo kCommands[] = {
                  "Insert a comment holding TEXT instead of an element")
              ->type_name("TEXT");
          AddPlace(command, request, "the new node");
-         AddOutput(command, request, source);
+         AddSaveOptions(command, request, source);
      },
      PrepareInsert, PerformOnDocument, ExecuteInsert},
     {"rename", Command::Rename, "Give the element or attribute at a path another name",
@@ -206,7 +237,7 @@ const CommandInfo kCommands[] = {
      [](CLI::App& command, Request& request, Source source) {
          PathArgument(command, request, "The element or attribute", true);
          command.add_option("NEWNAME", request.name, "Its new name")->required();
-         AddOutput(command, request, source);
+         AddSaveOptions(command, request, source);
      },
      nullptr, PerformOnDocument, ExecuteRename},
     {"mv", Command::Mv,
@@ -214,7 +245,7 @@ const CommandInfo kCommands[] = {
      "treskel mv family.xml /Family/Uncle /Family/Father --before", true, true,
      [](CLI::App& command, Request& request, Source source) {
          AddNodeAndTarget(command, request, "The node to move, with everything in it");
-         AddOutput(command, request, source);
+         AddSaveOptions(command, request, source);
      },
      nullptr, PerformOnDocument, ExecuteMv},
     {"cp", Command::Cp,
@@ -222,7 +253,7 @@ const CommandInfo kCommands[] = {
      "treskel cp family.xml /Family/My/Child /Family/My/Child --after", true, true,
      [](CLI::App& command, Request& request, Source source) {
          AddNodeAndTarget(command, request, "The node to copy, with everything in it");
-         AddOutput(command, request, source);
+         AddSaveOptions(command, request, source);
      },
      nullptr, PerformOnDocument, ExecuteCp},
     {"run", Command::Run, "Run a script of commands, one per line, against the document",
@@ -232,13 +263,24 @@ const CommandInfo kCommands[] = {
      [](CLI::App& command, Request& request, Source source) {
          command.add_option("SCRIPT", request.script, "The script; - reads standard input")
              ->required();
-         AddOutput(command, request, source);
+         AddSaveOptions(command, request, source);
          command
              .add_flag("--dry-run", request.dryRun,
                        "Print the resulting document instead of saving it")
-             ->excludes("--output");
+             ->excludes("--output")
+             ->excludes("--diff")
+             ->excludes("--each");
      },
      PrepareRun, PerformRun, nullptr},
+    {"new", Command::New,
+     "Start a file holding the XML declaration and an empty root element; a file that exists "
+     "is left alone",
+     "treskel new list.xml items", true, false,
+     [](CLI::App& command, Request& request, Source) {
+         command.add_option("ROOT", request.name, "The name of the root element")->required();
+         command.add_flag("--force", request.force, "Replace the file if it exists");
+     },
+     nullptr, PerformNew, nullptr},
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "Output.h"
 #include <treskel/Treskel.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -115,22 +116,51 @@ TTreskelPlace PlaceOf(const Request& request) {
                            : TTreskelPlace::Inside;
 }
 
+ListFormat FormatOf(const Request& request) {
+    return request.json ? ListFormat::Json : request.nul ? ListFormat::Nul : ListFormat::Lines;
+}
+
 } // namespace
 
 void ExecuteGet(TTreskel& document, const Request& request, std::ostream& out) {
-    // Every path is read before anything is printed, so a failure prints nothing.
-    std::vector<std::string> values;
+    // Every path is read before anything is printed, so a failure prints nothing. A node that
+    // holds no value (an element without text: empty, or holding elements) reads as "", in JSON
+    // as null.
+    std::vector<std::optional<std::string>> values;
+    auto add = [&](const XmlNode& node) {
+        values.push_back(document.NodeHasValue(node) ? std::optional(node.Text()) : std::nullopt);
+    };
     for (const std::string& path : request.paths) {
         if (!request.all) {
-            values.push_back(document.GetValueStr(Resolve(document, path, kNotResolved).path));
+            const Resolved target = Resolve(document, path, kNotResolved);
+            // The value as the library reads it through the path, which may differ from the
+            // node's own text (a declared default).
+            if (document.NodeHasValue(target.node))
+                values.push_back(document.GetValueStr(target.path));
+            else
+                values.push_back(std::nullopt);
             continue;
         }
         for (const Match& match : ResolveEvery(document, path, kNotResolved))
-            values.push_back(document.NodeHasValue(match.node) ? match.node.Text() : "");
+            add(match.node);
     }
-    for (const std::string& value : values)
-        out << value << '\n';
+    switch (FormatOf(request)) {
+    case ListFormat::Json:
+        out << '[';
+        for (std::size_t i = 0; i < values.size(); ++i)
+            out << (i == 0 ? "" : ",") << (values[i] ? JsonString(*values[i]) : "null");
+        out << "]\n";
+        break;
+    case ListFormat::Nul:
+        for (const auto& value : values)
+            out << value.value_or("") << '\0';
+        break;
+    case ListFormat::Lines:
+        for (const auto& value : values)
+            out << value.value_or("") << '\n';
+    }
 }
+
 void ExecutePath(TTreskel& document, const Request& request, std::ostream& out) {
     Resolved target = Resolve(document, request.path, kNotResolved);
     // GetNodePath shortens paths under the context; expanding undoes that.
@@ -139,7 +169,7 @@ void ExecutePath(TTreskel& document, const Request& request, std::ostream& out) 
 
 void ExecuteLs(TTreskel& document, const Request& request, std::ostream& out) {
     PrintList(document, *document.GetNodeList(Resolve(document, request.path, kNotResolved).path),
-              request.itemPaths, out);
+              request.itemPaths, FormatOf(request), out);
 }
 
 void ExecuteTree(TTreskel& document, const Request& request, std::ostream& out) {
@@ -204,11 +234,9 @@ void ExecuteEmpty(TTreskel& document, const Request& request, std::ostream&) {
 }
 
 void ExecutePaste(TTreskel& document, const Request& request, std::ostream&) {
-    // "-" reads standard input, which only the command line may ask for.
-    const std::string text = request.text == "-" ? ReadText("-") : request.text;
     Writing(document, request, [&] {
         for (const std::string& target : EditedPaths(document, request, request.path))
-            document.PasteXML(target, text);
+            document.PasteXML(target, request.text);
     });
 }
 
@@ -237,6 +265,11 @@ void ExecuteCp(TTreskel& document, const Request& request, std::ostream&) {
     const Resolved node = Resolve(document, request.path, kNotResolved);
     const Resolved target = Resolve(document, request.target, kNotResolved);
     Refusable([&] { document.CopyNode(node.path, target.path, PlaceOf(request)); });
+}
+
+void ExecuteNew(TTreskel& document, const Request& request, std::ostream&) {
+    document.Clear();
+    Refusable([&] { document.InsertElement("/", TTreskelPlace::Inside, request.name); });
 }
 
 void Execute(TTreskel& document, const Request& request, std::ostream& out) {

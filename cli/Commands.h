@@ -29,6 +29,8 @@ void ExecuteInsert(TTreskel& document, const Request& request, std::ostream& out
 void ExecuteRename(TTreskel& document, const Request& request, std::ostream& out);
 void ExecuteMv(TTreskel& document, const Request& request, std::ostream& out);
 void ExecuteCp(TTreskel& document, const Request& request, std::ostream& out);
+// Makes the document a new one: the default declaration and the root element request.name.
+void ExecuteNew(TTreskel& document, const Request& request, std::ostream& out);
 
 // Runs a request of any command that may stand on a script line, as the table says.
 void Execute(TTreskel& document, const Request& request, std::ostream& out);

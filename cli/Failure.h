@@ -13,6 +13,7 @@ enum ExitStatus : int {
     kUsage = 2,       // wrong command line or script line
     kFileError = 3,   // a file (or standard input) that cannot be read, parsed or written
     kRefused = 4,     // an edit that the document refuses
+    kWouldChange = 5, // --diff: the edit would change the file (not a failure)
 };
 
 class Failure : public std::runtime_error {

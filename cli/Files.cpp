@@ -81,10 +81,14 @@ bool EditRecord::Changed(TTreskel& document) const {
                    : !document.Document().SavesAsLoaded();
 }
 
-void WriteDocument(TTreskel& document, const std::string& name, std::ostream& out) {
+void CheckWritable(TTreskel& document) {
     if (!document.Document().DocumentElement())
         throw Failure(kRefused, "the document would have no root element, and without one it "
                                 "is not XML; nothing was written");
+}
+
+void WriteDocument(TTreskel& document, const std::string& name, std::ostream& out) {
+    CheckWritable(document);
     if (name == "-") {
         out << document.Document().SaveToXML();
         return;

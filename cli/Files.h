@@ -41,9 +41,12 @@ private:
     std::optional<std::string> before_;
 };
 
+// A Failure (refused) for a document that cannot be written: one without a root element.
+void CheckWritable(TTreskel& document);
+
 // Writes the document to the file as the library saves it (a regular file is replaced only once
 // the new content is complete; a device is written into), or to out for "-". A Failure (file)
-// when the file cannot be written, past a file-size limit too.
+// when the file cannot be written, past a file-size limit too; CheckWritable's before.
 void WriteDocument(TTreskel& document, const std::string& name, std::ostream& out);
 
 } // namespace treskel::cli

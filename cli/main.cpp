@@ -2,8 +2,8 @@
 
 #include "CommandLine.h"
 #include "Failure.h"
-#include "Files.h"
 #include "Output.h"
+#include "Perform.h"
 #include <treskel/Treskel.h>
 
 #include <CLI/CLI.hpp>
@@ -19,10 +19,6 @@
 
 namespace treskel::cli {
 namespace {
-
-void PrintError(const std::string& message) {
-    std::cerr << "treskel: " << message << '\n';
-}
 
 int Main(int argc, char** argv) {
     CLI::App app("Read, write and edit XML files by path.", "treskel");
@@ -49,23 +45,13 @@ int Main(int argc, char** argv) {
         return failure.Status();
     }
 
-    try {
-        InfoOf(request.command).perform(request, std::cout);
-    } catch (const Failure& failure) {
-        std::cout.flush();
-        PrintError(ShownName(request.file) + ": " + failure.what());
-        return failure.Status();
-    } catch (const std::exception& error) {
-        std::cout.flush();
-        PrintError(ShownName(request.file) + ": " + Describe(error));
-        return StatusOf(error);
-    }
+    const ExitStatus status = Perform(request, std::cout);
     std::cout.flush();
     if (!std::cout) {
         PrintError("cannot write to standard output");
         return kFileError;
     }
-    return kSuccess;
+    return status;
 }
 
 // A tree takes its memory from the heap a page at a time, and on a virtual machine each first

@@ -22,23 +22,24 @@ _treskel() {
 
     if [[ -z $command ]]; then
         COMPREPLY=($(compgen -W "get set ls tree xml rm empty paste path insert rename mv cp run \
-            -h --help --version" \
+            new -h --help --version" \
             -- "$cur"))
         return
     fi
 
-    local options
+    local options edit="-o --output --diff --each"
     case $command in
     tree | xml | path) options="-h --help" ;;
-    get) options="-h --help --all" ;;
-    set) options="-h --help --all --int --no-create -o --output" ;;
-    ls) options="-h --help --paths" ;;
-    rm) options="-h --help --all -o --output" ;;
-    empty | paste) options="-h --help --all --no-create -o --output" ;;
-    insert) options="-h --help --comment --before --after -o --output" ;;
-    rename) options="-h --help -o --output" ;;
-    mv | cp) options="-h --help --before --after -o --output" ;;
-    run) options="-h --help -o --output --dry-run" ;;
+    get) options="-h --help --all --json -0 --null" ;;
+    set) options="-h --help --all --int --no-create $edit" ;;
+    ls) options="-h --help --paths --json -0 --null" ;;
+    rm) options="-h --help --all $edit" ;;
+    empty | paste) options="-h --help --all --no-create $edit" ;;
+    insert) options="-h --help --comment --before --after $edit" ;;
+    rename) options="-h --help $edit" ;;
+    mv | cp) options="-h --help --before --after $edit" ;;
+    run) options="-h --help $edit --dry-run" ;;
+    new) options="-h --help --force" ;;
     *) return ;;
     esac
 

@@ -47,7 +47,14 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{{"rm", "family.xml", "/Family/My", "/Family/Uncle"}, 2, "not expected"},
         FailureCase{{"ls", "family.xml", "--depth", "2"}, 2, "--depth"},
         FailureCase{{"paste", "-", "/Family/Father", "-"}, 2, "both come from standard input"},
-        FailureCase{{"run", "family.xml", "x.txt", "--dry-run", "-o", "out.xml"}, 2, "excludes"}));
+        FailureCase{{"run", "family.xml", "x.txt", "--dry-run", "-o", "out.xml"}, 2, "excludes"},
+        FailureCase{{"run", "family.xml", "x.txt", "--dry-run", "--diff"}, 2, "excludes"},
+        FailureCase{{"set", "--diff", "family.xml", "/a", "1", "-o", "out.xml"}, 2, "excludes"},
+        FailureCase{{"rm", "--each", "*.xml", "/a", "-o", "-"}, 2, "excludes"},
+        FailureCase{{"set", "--each", "-", "/a", "1"}, 2, "not standard input"},
+        // The shell expanded the pattern: the second name would be read as a path.
+        FailureCase{{"set", "--each", "family.xml", "bad.xml", "/a", "1"}, 2, "has no wildcard"},
+        FailureCase{{"get", "--each", "*.xml", "/a"}, 2, "--each"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Files, FailingCommands,
@@ -62,6 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "prefix p is not declared at line 2, column 4",
                     "<a>\n  <p:b/></a>"},
         FailureCase{{"run", "family.xml", "missing.txt"}, 3, "missing.txt"},
+        FailureCase{{"set", "--each", "missing*.xml", "/a", "1"}, 3, "no file matches"},
+        FailureCase{{"run", "--each", "*.xml", "missing.txt"}, 3, "missing.txt"},
         FailureCase{{"set", "family.xml", "/Family/Father", "Bo", "-o", "no/such/dir/out.xml"},
                     3,
                     "no/such/dir/out.xml"}));

@@ -109,6 +109,14 @@ TEST(ManualAndCompletion, ManualNamesEveryCommandAndOption) {
     }
 }
 
+TEST(ManualAndCompletion, ManualHeaderCarriesDateAndVersion) {
+    const std::string manual = ReadFile(TRESKEL_MANUAL);
+    EXPECT_TRUE(
+        std::regex_search(manual, std::regex("^\\.TH TRESKEL 1 \"[0-9]{4}-[0-9]{2}-[0-9]{2}\" "
+                                             "\"treskel " TRESKEL_VERSION "\" ")))
+        << manual.substr(0, manual.find('\n'));
+}
+
 TEST(ManualAndCompletion, CompletionOffersEveryCommandAndOption) {
     TempDir dir;
     std::set<std::string> first = Complete(dir.Path(), {""});
