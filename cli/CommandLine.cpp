@@ -132,6 +132,29 @@ void ParseWords(CLI::App& app, const std::vector<std::string>& words) {
     app.parse(reversed);
 }
 
+void PrintCompletionWords(const CLI::App& app, const std::string& command, std::ostream& out) {
+    auto printOptions = [&](const CLI::App& owner) {
+        for (const CLI::Option* option : owner.get_options()) {
+            if (option->get_positional())
+                continue;
+            const char* value = option->get_items_expected_max() > 0 ? "=" : "";
+            for (const std::string& name : option->get_snames())
+                out << '-' << name << value << '\n';
+            for (const std::string& name : option->get_lnames())
+                out << "--" << name << value << '\n';
+        }
+    };
+    if (command.empty()) {
+        for (const CommandInfo& info : AllCommands())
+            out << info.name << '\n';
+        printOptions(app);
+        return;
+    }
+    for (const CLI::App* subcommand : app.get_subcommands({}))
+        if (subcommand->get_name() == command)
+            printOptions(*subcommand);
+}
+
 Request ParseScriptLine(const std::vector<std::string>& words) {
     CheckCommandName(words.empty() ? std::string() : words.front(), Source::ScriptLine);
 

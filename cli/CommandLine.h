@@ -117,6 +117,13 @@ void CheckCommandName(const std::string& word, Source source);
 // word one value as it stands.
 void ParseWords(CLI::App& app, const std::vector<std::string>& words);
 
+// What the bash completion offers, from the table as the parser knows it: without a command,
+// the command names and the options that stand before one; with one, the options of that
+// command. One per line; an option that takes a value ends with "=" ("--output="). Nothing for
+// a name that is no command. The completion script asks the tool itself, so that it never
+// offers what the tool does not take.
+void PrintCompletionWords(const CLI::App& app, const std::string& command, std::ostream& out);
+
 // Parses the words of one script line (without the file argument) into a request.
 Request ParseScriptLine(const std::vector<std::string>& words);
 

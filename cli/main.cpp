@@ -28,6 +28,11 @@ int Main(int argc, char** argv) {
     try {
         if (argc < 2)
             throw Failure(kUsage, "a command is required\nRun 'treskel --help' for the commands.");
+        // Asked by the bash completion, which offers what the tool takes.
+        if (std::string(argv[1]) == "--complete-words" && argc <= 3) {
+            PrintCompletionWords(app, argc == 3 ? argv[2] : "", std::cout);
+            return kSuccess;
+        }
         if (argv[1][0] != '-')
             CheckCommandName(argv[1], Source::CommandLine);
         ParseWords(app, std::vector<std::string>(argv + 1, argv + argc));

@@ -68,24 +68,50 @@ bool NamesOption(const std::string& text, const std::string& option) {
     return std::regex_search(text, std::regex("(^|[^-\\w])" + option + "($|[^-\\w])"));
 }
 
-// What the completion offers for a command line whose last word is being typed, in dir.
+// What the completion offers for a command line whose last word is being typed, in dir, as
+// bash asks: the line up to the cursor, and its words split also at bash's own word-break
+// characters ("@", "=", ":"...), so that what bash replaces is only the part of the last word
+// after its last such character. Each answer is put back onto that part, as bash does, and the
+// completed word is what is returned.
 std::set<std::string> Complete(const std::filesystem::path& dir, std::vector<std::string> words) {
+    std::string line = "treskel";
+    for (const std::string& word : words)
+        line += " " + word;
+    const std::string script =
+        "source \"$1\"; line=$2; "
+        "COMP_LINE=$line; COMP_POINT=${#line}; "
+        // The words as bash splits them: white space, and each run of the other word-break
+        // characters a word of its own.
+        "COMP_WORDS=(); w=''; br=''; "
+        "for ((i = 0; i < ${#line}; i++)); do c=${line:i:1}; "
+        "  if [[ $c == [[:space:]] ]]; then [[ -n $w ]] && COMP_WORDS+=(\"$w\"); w=''; "
+        "  elif [[ $COMP_WORDBREAKS == *\"$c\"* ]]; then [[ -n $w && -z $br ]] && "
+        "    COMP_WORDS+=(\"$w\") && w=''; w+=$c; br=1; "
+        "  else [[ -n $br ]] && COMP_WORDS+=(\"$w\") && w=''; br=''; w+=$c; fi; done; "
+        "COMP_WORDS+=(\"$w\"); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); "
+        "[[ $line == *[[:space:]] ]] && COMP_WORDS+=('') && COMP_CWORD=$((COMP_CWORD + 1)); "
+        // What stands before the part bash replaces: up to the last word-break character, or
+        // up to an "@" or "$", which bash keeps at the start of the part it replaces.
+        "last=${line##*[[:space:]]}; kept=''; "
+        "for ((i = ${#last} - 1; i >= 0; i--)); do c=${last:i:1}; "
+        "  if [[ $c == [@\\$] ]]; then kept=${last:0:i}; break; "
+        "  elif [[ $COMP_WORDBREAKS == *\"$c\"* ]]; then kept=${last:0:i+1}; break; fi; done; "
+        "PATH=$3:$PATH; _treskel; "
+        "for reply in \"${COMPREPLY[@]}\"; do printf '%s\\n' \"$kept$reply\"; done";
     std::vector<std::string> command{"/bin/bash",
                                      "-c",
-                                     "source \"$1\"; shift; COMP_WORDS=(\"$@\"); "
-                                     "COMP_CWORD=$(($# - 1)); _treskel; "
-                                     "printf '%s\\n' \"${COMPREPLY[@]}\"",
+                                     script,
                                      "bash",
                                      TRESKEL_COMPLETION,
-                                     TRESKEL_CLI};
-    command.insert(command.end(), words.begin(), words.end());
+                                     line,
+                                     std::filesystem::path(TRESKEL_CLI).parent_path().string()};
     ToolResult result = RunCommand(dir, command);
     EXPECT_EQ(result.status, 0) << result.err;
     std::set<std::string> offered;
     std::istringstream lines(result.out);
-    for (std::string line; std::getline(lines, line);)
-        if (!line.empty())
-            offered.insert(line);
+    for (std::string answer; std::getline(lines, answer);)
+        if (!answer.empty())
+            offered.insert(answer);
     return offered;
 }
 
@@ -163,6 +189,16 @@ INSTANTIATE_TEST_SUITE_P(
                        {"/Family/My/Child", "/Family/My/Child[1]", "/Family/My/Child[2]"}},
         CompletionCase{{"get", "family.xml", "/Family/Uncle/@"},
                        {"/Family/Uncle/@Age", "/Family/Uncle/@Sex"}},
+        // After "@", which bash breaks words at, and inside predicates.
+        CompletionCase{{"get", "family.xml", "/Family/Uncle/@S"}, {"/Family/Uncle/@Sex"}},
+        CompletionCase{{"get", "family.xml", "/Family/My/Child[@"}, {"/Family/My/Child[@Age"}},
+        CompletionCase{
+            {"set", "family.xml", "/Family/My["},
+            {"/Family/My[@Name", "/Family/My[@Age", "/Family/My[Wife", "/Family/My[Child"}},
+        CompletionCase{{"get", "family.xml", "/Family/My[W"}, {"/Family/My[Wife"}},
+        // Options that take a value are passed over: the file is the next word.
+        CompletionCase{{"insert", "--comment", "note", "family.xml", "/Family/U"},
+                       {"/Family/Uncle"}},
         // Nothing for a path of a file that is not there, nor for an unknown command.
         CompletionCase{{"get", "missing.xml", "/F"}, {}}, CompletionCase{{"nope", ""}, {}}));
 
