@@ -52,7 +52,8 @@ struct EditRecords {
     std::vector<EditRecord> edits;
 };
 
-struct XmlDocument::Impl {
+// Nested in an exported class, but never part of the interface.
+struct TRESKEL_NO_EXPORT XmlDocument::Impl {
     // The text the document was loaded from, what its parse left, and the edits made since;
     // empty for a document built from nothing. Declared before the tree, which points into the
     // parsed text.

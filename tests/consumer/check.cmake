@@ -1,8 +1,10 @@
 # Builds and runs a program outside the project every way it can use the library:
 #   cmake -DSOURCE_DIR=<repository> -DBUILD_DIR=<its build> -DWORK_DIR=<scratch>
-#         -DCXX=<C++ compiler> -DVERSION=<project version> -P check.cmake
-# 1. add_subdirectory of the repository root, as a shared library;
-# 2. find_package after cmake --install, of BUILD_DIR's library and of that shared one;
+#         -DCXX=<C++ compiler> -DVERSION=<project version> [-DNM=<nm>] -P check.cmake
+# 1. add_subdirectory of the repository root, as a shared library, with the command-line tool;
+# 2. find_package after cmake --install, of BUILD_DIR's library and of that shared one, which
+#    exports only what the public headers declare, and whose installed tool starts from
+#    wherever the prefix lies;
 # 3. a plain compiler command with the flags pkg-config gives, for both installs;
 # 4. the library example of README.md, exactly as written there, the same way.
 function(run)
@@ -20,7 +22,7 @@ find_program(PKG_CONFIG pkg-config REQUIRED)
 # 1. add_subdirectory, building the library shared: its SONAME carries the major and minor
 #    version while the major version is 0.
 run(${CMAKE_COMMAND} -S ${consumer} -B ${WORK_DIR}/subdir -DTRESKEL_SOURCE_DIR=${SOURCE_DIR}
-    -DBUILD_SHARED_LIBS=ON)
+    -DBUILD_SHARED_LIBS=ON -DTRESKEL_BUILD_PROGRAMS=ON -DTRESKEL_GUI=OFF)
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/subdir)
 run(${WORK_DIR}/subdir/consumer)
 string(REGEX MATCH "^[0-9]+\\.[0-9]+" major_minor ${VERSION})
@@ -35,6 +37,17 @@ set(static ${WORK_DIR}/static)
 set(shared ${WORK_DIR}/shared)
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${static})
 run(${CMAKE_COMMAND} --install ${WORK_DIR}/subdir --prefix ${shared})
+file(GLOB_RECURSE library ${shared}/*/libtreskel.so)
+run(${CMAKE_COMMAND} -DLIBRARY=${library} -DHEADERS=${SOURCE_DIR}/lib/include/treskel -DNM=${NM}
+    -P ${consumer}/exports.cmake)
+# The tool finds the library through its run path, relative to itself: also once moved.
+foreach(prefix ${shared} ${shared}-moved)
+    if(NOT EXISTS ${prefix})
+        file(RENAME ${shared} ${prefix})
+    endif()
+    run(${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH ${prefix}/bin/treskel --version)
+endforeach()
+file(RENAME ${shared}-moved ${shared})
 run(${CMAKE_COMMAND} -S ${consumer} -B ${WORK_DIR}/found-static -DCMAKE_PREFIX_PATH=${static})
 run(${CMAKE_COMMAND} -S ${consumer} -B ${WORK_DIR}/found-shared -DCMAKE_PREFIX_PATH=${shared}
     -DCMAKE_DISABLE_FIND_PACKAGE_pugixml=TRUE -DCMAKE_DISABLE_FIND_PACKAGE_Threads=TRUE)

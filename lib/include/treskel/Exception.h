@@ -1,5 +1,7 @@
 #pragma once
 
+#include <treskel/Export.h>
+
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -7,7 +9,7 @@
 namespace treskel {
 
 // The base of every error of the library and of its document layer.
-class Exception : public std::runtime_error {
+class TRESKEL_EXPORT Exception : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
@@ -16,7 +18,7 @@ class Exception : public std::runtime_error {
 //   讀取 XML Node "PATH" 時發生錯誤: <CR>REASON
 // Thrown as it is when the document layer refuses to create what a forced path names (a second
 // root element, a name that is not an XML name); the two kinds below say more.
-class PathError : public Exception {
+class TRESKEL_EXPORT PathError : public Exception {
 public:
     PathError(std::string path, std::string reason)
         : Exception("讀取 XML Node \"" + path + "\" 時發生錯誤: \r" + reason),
@@ -33,14 +35,14 @@ private:
 
 // The path does not resolve: no node is there, and the lookup was not to create one (a read,
 // or a write while CreateMissing is off), or could not (a negative index).
-class LookupError : public PathError {
+class TRESKEL_EXPORT LookupError : public PathError {
     using PathError::PathError;
 };
 
 // A path that means nothing whatever the document holds, such as an index that is not a whole
 // number or a predicate that is not well formed. The lookup refuses it before it reads or
 // creates any node, so that callers can tell a wrong path from a missing node.
-class InvalidPathError : public PathError {
+class TRESKEL_EXPORT InvalidPathError : public PathError {
     using PathError::PathError;
 };
 

@@ -41,6 +41,8 @@
 // fails with LookupError instead. "Expands" means: resolves the path against the context once,
 // moving the context on "//" (also when the operation then fails).
 
+#include <treskel/Export.h>
+
 #include "Exception.h"
 #include "Variant.h"
 #include "XmlDom.h"
@@ -55,14 +57,15 @@ namespace treskel {
 
 // Cuts the next token off the front of source (which is changed in place). Leading delimiters
 // are skipped; delimiters are tried in the order written, the first one present cutting.
-std::string NextToken(std::string& source, const std::string& delimiters, bool keepDelimiter);
+TRESKEL_EXPORT std::string NextToken(std::string& source, const std::string& delimiters,
+                                     bool keepDelimiter);
 
 // The child of parent with that name and the 0-based index among the children of that name
 // (children of every kind count); none when there is no such child.
-XmlNode FindNthChild(const XmlNode& parent, const std::string& name, int index);
+TRESKEL_EXPORT XmlNode FindNthChild(const XmlNode& parent, const std::string& name, int index);
 
 // The segment for the index-th of the children of a name: "Name", then "Name[1]", "Name[2]"...
-std::string IndexedSegment(const std::string& name, std::size_t index);
+TRESKEL_EXPORT std::string IndexedSegment(const std::string& name, std::size_t index);
 
 // An item under a node, as node lists list it: "@name" for an attribute, "Name", "Name[1]"...
 // for a child.
@@ -73,13 +76,13 @@ struct TTreskelItem {
 // The items under node: its attributes, then its element, instruction and document children;
 // none under an attribute or no node. Only what the document writes: never a declared default
 // (paths reach those). [never throws]
-std::vector<TTreskelItem> ItemsUnder(const XmlNode& node);
+TRESKEL_EXPORT std::vector<TTreskelItem> ItemsUnder(const XmlNode& node);
 
 // Gives target every attribute of source.
-void CopyAttributes(const XmlNode& source, const XmlNode& target);
+TRESKEL_EXPORT void CopyAttributes(const XmlNode& source, const XmlNode& target);
 // Appends to target a copy of each element (and processing instruction) child of source,
 // recursively, with attributes and the text of text elements.
-void CopyChildNodes(const XmlNode& source, const XmlNode& target);
+TRESKEL_EXPORT void CopyChildNodes(const XmlNode& source, const XmlNode& target);
 
 class TTreskelNodeList;
 struct NodeListCache;
@@ -88,7 +91,7 @@ struct NodeListCache;
 // siblings, or Inside it as its last child.
 using TTreskelPlace = XmlPlace;
 
-class TTreskel {
+class TRESKEL_EXPORT TTreskel {
 public:
     TTreskel();
     // A new object loaded from source: XML text when it starts with "<" (after blanks and
@@ -266,7 +269,7 @@ private:
 // queries answer for the item under the cursor as the TTreskel operations of the same meaning
 // do, with their errors; with no item under the cursor they give false, none, "", Null or this
 // list.
-class TTreskelNodeList {
+class TRESKEL_EXPORT TTreskelNodeList {
 public:
     ~TTreskelNodeList();
     TTreskelNodeList(const TTreskelNodeList&) = delete;

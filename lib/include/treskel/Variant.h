@@ -1,5 +1,7 @@
 #pragma once
 
+#include <treskel/Export.h>
+
 #include <concepts>
 #include <cstdint>
 #include <string>
@@ -8,7 +10,7 @@
 namespace treskel {
 
 // A value as the library reads and writes it: Null, text, integer, real or boolean.
-class Variant {
+class TRESKEL_EXPORT Variant {
 public:
     enum class Type { Null, String, Integer, Real, Boolean };
 

@@ -3,6 +3,8 @@
 // The document layer: an XML document object model over pugixml with DOM node kinds, stable
 // node identity, validated edits and atomic saves. The library reaches XML only through it.
 
+#include <treskel/Export.h>
+
 #include "Exception.h"
 #include "Variant.h"
 
@@ -44,7 +46,7 @@ enum class XmlPlace { Before, After, Inside };
 
 // A non-owning handle of a node, like an iterator: a handle to a node that was removed, or to
 // a document that was cleared or reloaded, must not be used.
-class XmlNode {
+class TRESKEL_EXPORT XmlNode {
 public:
     XmlNode() = default;
 
@@ -266,7 +268,7 @@ private:
 // changes nothing.
 using LoadProgress = std::function<bool(double done)>;
 
-class LoadCancelled : public Exception {
+class TRESKEL_EXPORT LoadCancelled : public Exception {
 public:
     LoadCancelled() : Exception("The load was cancelled") {}
 };
@@ -277,7 +279,7 @@ public:
 // undone to how it was loaded is written again as it was read.
 struct EditRecords; // what the document layer notes of each edit
 
-class XmlEditStep {
+class TRESKEL_EXPORT XmlEditStep {
 public:
     ~XmlEditStep();
     XmlEditStep(const XmlEditStep&) = delete;
@@ -285,13 +287,14 @@ public:
 
 private:
     friend class XmlDocument;
-    XmlEditStep(std::unique_ptr<EditRecords> records, std::uint64_t load);
+    // Not exported: it takes the document layer's own records.
+    TRESKEL_NO_EXPORT XmlEditStep(std::unique_ptr<EditRecords> records, std::uint64_t load);
     std::unique_ptr<EditRecords> records_;
     std::uint64_t load_; // the content it was made on
 };
 
 // One XML document. Loading replaces the content only when the new content parsed.
-class XmlDocument {
+class TRESKEL_EXPORT XmlDocument {
 public:
     XmlDocument();
     ~XmlDocument();
@@ -409,9 +412,10 @@ private:
     struct Impl;
 
     void SetDeclarationValue(const std::string& name, const std::string& value);
-    XmlWriteOptions WriteOptions() const;
+    // Not exported, as they give or take the library's own types.
+    TRESKEL_NO_EXPORT XmlWriteOptions WriteOptions() const;
     // The whole document as a save writes it.
-    void Write(XmlOutput& out);
+    TRESKEL_NO_EXPORT void Write(XmlOutput& out);
 
     std::unique_ptr<Impl> impl_;
     std::string indent_ = "\t";
@@ -419,11 +423,11 @@ private:
 };
 
 // Hashes handles by identity, for sets of nodes.
-struct XmlNodeHash {
+struct TRESKEL_EXPORT XmlNodeHash {
     std::size_t operator()(const XmlNode& node) const;
 };
 
 // Whether text is a valid XML name (XML 1.0, names in any script, UTF-8).
-bool IsValidXmlName(std::string_view name);
+TRESKEL_EXPORT bool IsValidXmlName(std::string_view name);
 
 } // namespace treskel
