@@ -2,10 +2,9 @@
 #   cmake -DLIBRARY=<libtreskel.so> -DHEADERS=<lib/include/treskel> [-DNM=nm] -P exports.cmake
 # Every treskel name in an exported symbol must start with a type, enum, alias or function that
 # the headers declare at namespace level, and pass through no type they only name (XmlDocument's
-# Impl, EditRecords, pugixml's nodes). No symbol may mention pugi:: or an anonymous namespace.
-# Besides treskel's own symbols, only the standard library's template instantiations are let
-# through (namespace std is visible by default). Each exception class must export its type
-# information, or a catch outside the library would not see it.
+# Impl, EditRecords, pugixml's nodes). No symbol may mention pugi:: or an anonymous namespace,
+# nor be another's (the standard library's template instantiations stay inside too). Each
+# exception class must export its type information, or a catch outside could not match it.
 cmake_minimum_required(VERSION 3.25)
 if(NOT NM)
     set(NM nm)
@@ -86,8 +85,8 @@ while(NOT listing STREQUAL "")
     set(fault "")
     if(symbol MATCHES "pugi::|\\(anonymous namespace\\)")
         set(fault "pugixml or an anonymous namespace")
-    elseif(NOT name MATCHES "^([a-z_ ]+ )?(treskel|std|__gnu_cxx)::")
-        set(fault "neither treskel's nor a standard library instantiation")
+    elseif(NOT name MATCHES "^([a-z_ ]+ )?treskel::")
+        set(fault "not treskel's")
     else()
         string(REGEX MATCHALL "treskel(::~?${identifier})+" qualified "${symbol}")
         foreach(q ${qualified})
