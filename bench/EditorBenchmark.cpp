@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor window with large files, as a user sees it: opening a file with its tree shown
 // (the file loaded, the tree's first items made, the source pane set and the window painted),
 // beside the library's own load of the same file; expanding a wide node and going to its last

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Memory of the editor window with a large file, one figure per process:
 //   treskel_editor_peak_memory library FILE   the library's own load (TTreskel)
 //   treskel_editor_peak_memory editor FILE    the window opening the file with its tree shown

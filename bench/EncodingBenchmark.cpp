@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading and saving files of 100,000 elements: UTF-8 with ASCII text, UTF-8 with Chinese text,
 // and the Chinese document in Big5. UTF-8 is only checked on load and written as it stands, so
 // its cost is the parser's; Big5 adds an iconv conversion each way.

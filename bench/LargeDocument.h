@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Large XML documents for the benchmarks, made on the spot so that nothing large is kept in the

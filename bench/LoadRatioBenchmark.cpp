@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loads and saves of whole files through TTreskel and through plain pugixml, given as ratios
 // (Treskel over pugixml: above 1, Treskel costs more) in one run:
 //

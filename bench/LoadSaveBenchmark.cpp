@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading and saving real and generated files through TTreskel and through plain pugixml with
 // the same parse options, side by side in one run.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Building the node list of a wide node and asking every item what the editor asks: the cost per
 // item must not grow with the number of siblings, nor with the number of attributes; and walking
 // the items of a deep document level by level, as `treskel tree` does: the cost per level must

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Building and reading a document by path, 10,000 and 100,000 items, beside pugixml's XPath
 // doing the same lookups. The time per operation must not grow with the size.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loads one file and prints the process's peak resident memory as a multiple of the file size:
 //   treskel_peak_memory treskel|pugixml FILE
 // or loads it and prints the heap that undoable edits of the generated catalogue hold:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Erasing and emptying one child of a wide node by an indexed path: the cost per operation must
 // not grow with the number of siblings. Each iteration measures one edit of a node of the given
 // size; the node is refilled outside the measured time.

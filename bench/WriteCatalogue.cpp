@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the generated catalogue the benchmarks load, for runs in processes of their own:
 //   treskel_write_catalogue FILE SHELVES   (2950 shelves make about 100 MB)
 

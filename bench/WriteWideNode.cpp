@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes a document whose element has that many children, for the editor's memory figures:
 //   treskel_write_wide_node FILE CHILDREN   (400000 make about 14 MB)
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Times `treskel get` and `treskel set` against `xmlstarlet sel -t -v` and `xmlstarlet ed -L -u`
 # reading and writing the same value of one XML file, with hyperfine, and prints the median
 # times and their ratio (xmlstarlet's over treskel's: how many times faster treskel is).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # `treskel tree` on a document 10,000 elements deep and `treskel ls` on an element with 100,000
 # attributes, timed with hyperfine. With a second binary (for instance an older build), both are
 # timed side by side.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Loads each file given once, in a fresh process, through TTreskel::LoadFromFileAtomically and
 # through plain pugixml load_file (treskel_peak_memory does either), timed whole by hyperfine:
 # what a command-line tool pays for a load, start-up and the page faults of fresh memory

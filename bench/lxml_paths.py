@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """The path build and reads of PathBenchmark done with lxml: find() for the lookups (positions
 count from 1 there) and SubElement() to create what is missing; and the reads again with
 lxml's XPath. Prints microseconds per operation for each size given (default 500 1000 2000):

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs every benchmark and comparison in one go: node lists, path builds and reads beside
 # pugixml's XPath, loads and saves beside plain pugixml (also as ratios, one process per load),
 # peak memory, the same path build with Python's lxml, the command line beside xmlstarlet (on

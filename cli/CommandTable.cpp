@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table of commands: for each, its name and help, its arguments, whether it edits, and how
 // it runs.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // How a command of the tool fails: a message for standard error and the exit status.

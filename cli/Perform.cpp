@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Perform.h"
 
 #include "CommandLine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // How a command runs from the command line: what it loads, runs and writes, on one file or on

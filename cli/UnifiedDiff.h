@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A unified diff of two texts, line by line, as patch(1) reads it.

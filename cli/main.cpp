@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // treskel: read, write and edit XML files by path from the command line.
 
 #include "CommandLine.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Bash completion for treskel: the command names and the options of each command (asked of the
 # tool itself, "treskel --complete-words [COMMAND]", so that they are those of its command
 # table), files, and the paths of the XML file already on the line: a word starting with /

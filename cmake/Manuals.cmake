@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Manual pages: each is filled in with the version and the date the page last changed (the date
 # of its last commit, or, outside a git checkout, the day of the build: SOURCE_DATE_EPOCH when
 # set), and installed compressed (gzip -n, so that the same page gives the same bytes), as

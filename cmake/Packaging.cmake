@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cpack -G DEB makes the packages a distribution would, one per install component:
 # - treskel: the command-line tool, its manual page and its bash completion;
 # - treskel-editor: the editor and the demonstration, their manual pages, the editor's desktop

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The demonstration window: four buttons that write the sample document to one file, through

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TreskelDemo: writes a small sample document to a file in two ways and reads it back in two
 // ways, showing each value read.
 

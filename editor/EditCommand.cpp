@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One change of the document on the window's undo stack.
 
 #include "EditCommand.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The editor's fonts. Each names the font the window was drawn with first, then fonts that

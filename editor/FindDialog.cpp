@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FindDialog.h"
 
 #include <QCheckBox>

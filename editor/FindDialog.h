@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The find dialog: text to look for in names, attribute values and text, with "Match case",

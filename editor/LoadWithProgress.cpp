@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "LoadWithProgress.h"
 
 #include <QCloseEvent>

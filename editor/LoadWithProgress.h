@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Loading a large file off the window's thread, with a progress dialog and Cancel.

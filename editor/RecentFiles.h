@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The files last opened or saved, most recent first, kept in the settings so that the next

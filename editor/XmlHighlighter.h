@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Colours XML text in the source pane: tags, attribute names and values, comments, CDATA

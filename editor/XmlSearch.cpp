@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "XmlSearch.h"
 
 #include <algorithm>

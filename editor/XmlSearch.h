@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Searching a document for text, in the order the editor's tree lists its items: the document

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The editor's tree as a model of the document: one top-level item "/" for the document node,

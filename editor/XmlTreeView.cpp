@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "XmlTreeView.h"
 
 #include <QContextMenuEvent>

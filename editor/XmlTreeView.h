@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The editor's tree: a view of the document's items (TXmlTreeModel), a click signal for every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TreskelEditor: opens the editor window, on the file named on the command line if any.
 
 #include "tkMain.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The commands: load and save, recent files, go to or create a path, set a value, the node
 // menu, copying the selected item's path or value, and applying the source pane.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window itself: its controls, menus and status bar, their look and layout, files dropped
 // onto it, and its lifetime.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The editor's main window: one XML document shown as a tree of path items beside its XML

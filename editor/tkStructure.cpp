@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The commands that change the shape of the document where the user stands: insert an element
 // before, after or inside the selected node, add an attribute, insert a comment, rename,
 // duplicate, move up and down among siblings, delete, and moves and copies dropped in the tree.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tree: a model of the document whose items are made as the view needs them; the item
 // whose path the path field holds is selected; a click shows the selected item; Expand All and
 // Collapse All.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The modal boxes and file dialogs the windows show, behind an interface so that tests can

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The windows' default error handler: an error raised inside an event handler ends that handler

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian packages as a distribution would: a shared library, installed under /usr,
 # with the distribution's hardening flags, stripped; then checks each package with lintian.
 # usage: scripts/build-debs.sh [BUILD_DIR]   (default build-deb; the packages land there)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds, and starts the editor on the given file, or on the sample
 # document when no file is given.
 set -euo pipefail

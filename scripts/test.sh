@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds, and runs every test: once in a plain build, the command-line
 # tool's again in a build without Qt, once under AddressSanitizer and UndefinedBehaviorSanitizer,
 # and then each fuzz target for about a minute (clang's libFuzzer, with both sanitizers).

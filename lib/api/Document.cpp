@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The document's lifecycle: construction, reset, load and save.
 
 #include "api/NodeListCache.h"

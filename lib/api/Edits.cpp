@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Structural edits: emptying, erasing, copying content into a node, and placing nodes: new
 // ones, moved ones, copies and renamed ones.
 

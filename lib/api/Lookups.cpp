@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The public lookups: a path's node, found or forced, and every node a path matches.
 
 #include "api/Policy.h"

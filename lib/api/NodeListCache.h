@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The node-list cache of a TTreskel: the lists built since the document last changed, by the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Node lists: the items directly under a path, walked with a cursor, cached by the path they
 // list until the document changes.
 

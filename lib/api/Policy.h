@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The error policy of the public operations, applied once, where each operation begins: the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading and writing values by path, and the questions asked about a path.
 
 #include "api/Policy.h"

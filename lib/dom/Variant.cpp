@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <treskel/Variant.h>
 
 #include <array>

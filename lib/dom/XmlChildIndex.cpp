@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dom/XmlChildIndex.h"
 #include "dom/XmlDomImpl.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Finds the n-th child of a given name, or the n-th listed child (element or processing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // What the document layer keeps behind XmlDocument; shared by its source files only.

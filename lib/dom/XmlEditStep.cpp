@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Edits: each change of the tree made as one record, which a step keeps to take it back and make
 // it again, and the place where removed nodes are kept meanwhile.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dom/XmlNamespaces.h"
 
 #include <treskel/Exception.h>

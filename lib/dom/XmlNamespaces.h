@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Namespaces in XML 1.0 as the edits of the document layer keep them: a prefix in an element or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dom/XmlDomImpl.h"
 #include "dom/XmlNamespaces.h"
 #include "lossless/XmlSourceWriter.h"

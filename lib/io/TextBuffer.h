@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Memory for a whole text (a file's bytes, a copy a parse works in), not cleared first: it is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lossless/XmlSource.h"
 
 #include "text/XmlChars.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The text a document was loaded from, where its nodes stand in it, and what edits have changed

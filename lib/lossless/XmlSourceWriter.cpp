@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lossless/XmlSourceWriter.h"
 
 #include "text/XmlChars.h"

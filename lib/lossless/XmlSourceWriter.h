@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Writes a document that was loaded from text back as text: what no edit touched exactly as it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Writes a tree as XML text. Elements that hold only elements and other markup are indented;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "parse/XmlCursor.h"
 
 #include "parse/XmlNamespaceCheck.h"

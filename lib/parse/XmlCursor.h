@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Reading XML text where it stands, as the scan of a document and the reading of its document

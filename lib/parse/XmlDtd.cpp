@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "parse/XmlDtd.h"
 
 #include "parse/XmlCursor.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The document type declaration, read where it stands before the parser builds the tree. Each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "parse/XmlEntities.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Entities declared in a document's internal subset. The parser does not expand them, so the

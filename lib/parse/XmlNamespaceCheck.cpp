@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "parse/XmlNamespaceCheck.h"
 
 #include "text/XmlNamespaceRules.h"

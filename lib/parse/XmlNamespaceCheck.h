@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Namespaces in XML 1.0 as a load requires them. The scan of a document checks the names of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "parse/XmlParse.h"
 
 #include "parse/XmlEntities.h"

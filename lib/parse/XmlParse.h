@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Parsing markup into a pugixml tree under the document layer's rules, and what the parse

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "parse/XmlRawCheck.h"
 
 #include "text/XmlChars.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "parse/XmlScan.h"
 
 #include "parse/XmlCursor.h"

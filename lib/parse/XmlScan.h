@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Reads the markup of XML text where it stands, before the parser builds the tree. It checks

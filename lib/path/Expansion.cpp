@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The path text routines: expansion against the current context, and splitting.
 
 #include "path/PathSyntax.h"

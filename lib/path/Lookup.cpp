@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Walking a parsed path: to its node, creating what is missing when asked, to every node it
 // matches, or to the kind of node a forced walk would give.
 

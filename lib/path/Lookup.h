@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Walking a parsed path from the document node: to its node, to every node it matches, or to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The path of a node: the inverse of lookup.
 
 #include <treskel/Treskel.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The value a read of a node gives, the one rule that reads and predicates share, and the

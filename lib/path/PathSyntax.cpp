@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Separators, segments and predicates of the path language: the one parser of paths.
 
 #include "path/PathSyntax.h"

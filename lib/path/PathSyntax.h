@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The syntax of paths: which "/" separate segments, and the one parser that turns a path into

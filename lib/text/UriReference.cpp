@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "text/UriReference.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Whether a text is a URI reference by the generic syntax of RFC 3986: what a namespace name

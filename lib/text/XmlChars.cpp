@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "text/XmlChars.h"
 
 #include <algorithm>

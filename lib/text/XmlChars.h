@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Character rules of XML 1.0 on UTF-8 text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "text/XmlEncoding.h"
 
 #include "text/XmlChars.h"

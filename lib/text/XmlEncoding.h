@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Character encodings of XML files: which one a file is written in, reading it as UTF-8 and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "text/XmlNamespaceRules.h"
 
 #include "text/UriReference.h"

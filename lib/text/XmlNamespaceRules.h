@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The rules of Namespaces in XML 1.0 that a name or a declaration obeys on its own, as text:

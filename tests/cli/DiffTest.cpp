@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --diff: the edit is shown as a unified diff and nothing is written; --each: every file a
 // pattern matches is edited on its own.
 

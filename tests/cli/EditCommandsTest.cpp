@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // set, rm, empty and paste, and where their result goes.
 
 #include "ToolRunner.h"

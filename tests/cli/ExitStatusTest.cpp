@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Exit statuses and messages of commands that fail, and that a failed command leaves the file
 // whole; help and version.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The manual page and the bash completion against the tool itself: every command that
 // "treskel --help" lists and every option that "treskel COMMAND --help" shows is in the manual
 // (in the section of that command) and is offered by the completion (after that command).

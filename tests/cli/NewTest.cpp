@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // new: a document made from nothing; it never replaces what is there unless told to.
 
 #include "ToolRunner.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // get and ls with --json and -0: values holding newlines, quotes, backslashes, control
 // characters and other scripts come out unambiguous.
 

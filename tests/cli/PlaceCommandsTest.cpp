@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // insert, rename, mv and cp: each changes only the lines of what it edits, which diff shows.
 
 #include "ToolRunner.h"

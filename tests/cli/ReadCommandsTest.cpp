@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // get, path, ls, tree and xml on the sample document.
 
 #include "ToolRunner.h"

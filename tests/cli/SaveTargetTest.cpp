@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the tool's edits go: through a link to the file it names, into a device, and under a
 // file-size limit.
 

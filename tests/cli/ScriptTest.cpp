@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // run: scripts of commands against one document.
 
 #include "ToolRunner.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Runs the built treskel binary with arguments and standard input, and captures what it prints.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Holds the loader's well-formedness checks against two reference parsers.
 
 Every case of the tables below is written to a file and read three ways: by our loader (a load

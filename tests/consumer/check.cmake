@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Builds and runs a program outside the project every way it can use the library:
 #   cmake -DSOURCE_DIR=<repository> -DBUILD_DIR=<its build> -DWORK_DIR=<scratch>
 #         -DCXX=<C++ compiler> -DVERSION=<project version> [-DNM=<nm>] -P check.cmake

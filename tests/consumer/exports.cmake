@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Fails unless a shared libtreskel exports only what its public headers declare:
 #   cmake -DLIBRARY=<libtreskel.so> -DHEADERS=<lib/include/treskel> [-DNM=nm] -P exports.cmake
 # Every treskel name in an exported symbol must start with a type, enum, alias or function that

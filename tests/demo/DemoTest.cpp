@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The demonstration window, clicked through its real buttons; the message boxes are recorded.
 
 #include "RecordingDialogs.h"

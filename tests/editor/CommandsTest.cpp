@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The commands: Enter in the path and value fields, the node menu and its commands, the tree's
 // keys, and the default error handler.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The editor window under test, driven as a user drives it, with dialogs answered by a fake.

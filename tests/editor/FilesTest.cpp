@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading and saving files, and unsaved changes.
 
 #include "EditorTestSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Find: what matches, in which order from the selected item, wrapping, the keys, how a match
 // is shown, and a long search with its progress and Cancel.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The menu bar and its keys, copying the selected item's path and value, and the status bar.
 
 #include "EditorTestSupport.h"

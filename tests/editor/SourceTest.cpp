@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The source pane: its highlighting, and applying what was typed into it to the node in hand.
 
 #include "EditorTestSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Editing the document's shape where the user stands: insert, add an attribute, comment,
 // rename, duplicate, move up and down, delete, and moving or copying items by drag and drop.
 // Each command is one undo step that gives the file's bytes back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tree: its items and captions, which item a refresh selects and expands, and what a click
 // shows.
 

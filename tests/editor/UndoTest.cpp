@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Undo and redo: every command of the window is one step, the keys work where the user
 // pressed them, the modified marker follows the steps, and an undone file saves as it was.
 

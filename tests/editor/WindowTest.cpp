@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's controls, their look, their order for the Tab key and how they follow a resize.
 
 #include "EditorTestSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Arbitrary text as a document: it loads or is refused with the library's own error; what
 // loads saves back byte for byte, and survives a reload as the same tree; the quick and the
 // exact parse agree.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sequences of operations chosen by the input, on paths built from the sample document's names
 // and from raw input text, with errors raised and dropped, some of them in steps that are undone
 // and redone. Undoing a step must give back the document's text as it was before the step,

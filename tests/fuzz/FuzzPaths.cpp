@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The path text routines on arbitrary text, against the promises the library makes about
 // expanded paths and the current context.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A Dialogs for tests: records the boxes the windows show and what they ask, and answers file

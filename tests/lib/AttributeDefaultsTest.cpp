@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Attribute defaults that the internal subset declares: paths read them where the element does
 // not write them, predicates see them, a write makes one written, and nothing else shows them.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The internal subset of a document type: each markup declaration is read by XML's grammar for
 // it, what is broken is refused with its place and reason, and what is sound loads and is
 // written back byte for byte. One table for each kind of declaration.

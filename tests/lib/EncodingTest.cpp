@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files in the encodings their declarations name: detection, reading, writing back, and the
 // errors for bytes, names and characters an encoding cannot carry. The fixtures are made at
 // test time from the UTF-8 documents below with iconv(3), independently of the library.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Input written to hurt: each case gives a clear error or the documented neutral result, in
 // bounded time and memory, and leaves the object usable.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A loaded document is written back as it was read, and an edit changes only what it edits:
 // each case is a small text, an edit and the exact bytes a save writes then.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A load refuses documents that break Namespaces in XML 1.0, at the name at fault; entities
 // bring their elements into the scope of the element where they are referenced, and the
 // document type's default attributes count as given.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "NodeWalk.h"
 #include "TestSupport.h"
 #include <treskel/Treskel.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <treskel/Treskel.h>
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A save writes the file the user named, as the user sees it. A save that cannot complete
 // reports why and leaves the file it would have replaced byte for byte as it was, with no
 // temporary file left beside it.

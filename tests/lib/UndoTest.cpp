@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Steps of edits taken back and made again: undoing gives back the very document, and a
 // document undone to how it was loaded is saved byte for byte as it was read.
 

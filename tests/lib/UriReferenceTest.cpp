@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Namespace names are URI references: the generic syntax decides which texts are.
 
 #include "text/UriReference.h"

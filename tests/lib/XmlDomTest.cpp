@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Canonical.h"
 #include "TestSupport.h"
 #include <treskel/XmlDom.h>

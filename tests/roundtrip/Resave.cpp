@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loads an XML file with the document layer and saves it to another file:
 //   treskel_resave IN OUT           as it was loaded
 //   treskel_resave --touch IN OUT   after changing the first attribute and the first text

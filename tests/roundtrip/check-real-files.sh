@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Loads and saves real XML files (those under /usr/share) with the document layer.
 # Each must come back byte for byte, as loaded and after a value was changed and put back; and
 # its tree, written as a document built from nothing, must be the original document in

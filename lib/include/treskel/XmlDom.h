@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The document layer: an XML document object model over pugixml with DOM node kinds, stable
