@@ -137,11 +137,12 @@ TEST(ManualAndCompletion, ManualNamesEveryCommandAndOption) {
 }
 
 TEST(ManualAndCompletion, ManualHeaderCarriesDateAndVersion) {
-    const std::string manual = ReadFile(TRESKEL_MANUAL);
+    // The header line, after the comments that may stand before it.
+    const std::string manual = "\n" + ReadFile(TRESKEL_MANUAL);
     EXPECT_TRUE(
-        std::regex_search(manual, std::regex("^\\.TH TRESKEL 1 \"[0-9]{4}-[0-9]{2}-[0-9]{2}\" "
+        std::regex_search(manual, std::regex("\n\\.TH TRESKEL 1 \"[0-9]{4}-[0-9]{2}-[0-9]{2}\" "
                                              "\"treskel " TRESKEL_VERSION "\" ")))
-        << manual.substr(0, manual.find('\n'));
+        << manual.substr(0, 200);
 }
 
 TEST(ManualAndCompletion, CompletionOffersEveryCommandAndOption) {
