@@ -41,7 +41,9 @@ endforeach()
 set(CPACK_PACKAGE_NAME treskel)
 set(CPACK_PACKAGE_VENDOR "The Treskel developers")
 set(CPACK_PACKAGE_CONTACT "${TRESKEL_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+# Each component's description starts with its own synopsis. CPack puts a summary line of the
+# project before it unless the summary is its own default: set it to that default.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${CMAKE_PROJECT_NAME} built using CMake")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_COMPONENTS_ALL ${TRESKEL_COMPONENTS})
 set(CPACK_DEB_COMPONENT_INSTALL ON)
@@ -51,6 +53,10 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TRESKEL_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The programs need the shared library, which belongs to a package of this build, not to one
+# installed: dpkg-shlibdeps finds it in the build tree and skips it, and the component
+# dependencies below make the packages depend on it.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/lib)
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
@@ -92,6 +98,9 @@ path, creates what is missing when a value is written, and saves a file
 changed only where it was edited. This package holds the headers and the
 files find_package(treskel) and pkg-config read.")
 if(BUILD_SHARED_LIBS)
+    # The library's package activates the ldconfig trigger instead of running ldconfig.
+    set(CPACK_TRESKEL_RUNTIME_PACKAGE ${TRESKEL_PACKAGE_runtime})
+    set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/LdconfigTrigger.cmake)
     set(CPACK_COMPONENT_TOOL_DEPENDS runtime)
     set(CPACK_COMPONENT_EDITOR_DEPENDS runtime)
     set(CPACK_COMPONENT_DEV_DEPENDS runtime)
