@@ -11,6 +11,7 @@ packages=(
     qt6-base-dev libcli11-dev
     clang libclang-rt-dev
     fonts-wqy-microhei
+    dpkg-dev fakeroot lintian
 )
 
 missing=()

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Installs what is missing, builds, and runs every test: once in a plain build, the command-line
 # tool's again in a build without Qt, once under AddressSanitizer and UndefinedBehaviorSanitizer,
-# and then each fuzz target for about a minute (clang's libFuzzer, with both sanitizers).
+# each fuzz target for about a minute (clang's libFuzzer, with both sanitizers), and last the
+# Debian packages, built as a distribution would and checked with lintian.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -32,3 +33,5 @@ cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWith
     -DTRESKEL_FUZZ=ON -DTRESKEL_BUILD_TESTS=OFF -DTRESKEL_BUILD_PROGRAMS=OFF
 cmake --build build-fuzz -j "$jobs"
 ctest --test-dir build-fuzz --output-on-failure -j "$jobs"
+
+scripts/build-debs.sh build-deb
