@@ -8,20 +8,16 @@
 namespace treskel::editor {
 namespace {
 
-// The children that are items of their own: elements and instructions.
-bool IsItem(const XmlNode& node) {
-    const int kind = node.Kind();
-    return kind == kElementNode || kind == kProcessingInstructionNode;
-}
-
+// The children that are items of their own are the listed ones: elements and instructions.
+// The first of them from node on, forward or backward, or none.
 XmlNode ItemFrom(XmlNode node) {
-    while (node && !IsItem(node))
+    while (node && !node.IsListed())
         node = node.NextSibling();
     return node;
 }
 
 XmlNode ItemBackFrom(XmlNode node) {
-    while (node && !IsItem(node))
+    while (node && !node.IsListed())
         node = node.PreviousSibling();
     return node;
 }

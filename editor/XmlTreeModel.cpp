@@ -11,15 +11,10 @@
 namespace treskel::editor {
 namespace {
 
-// The kinds of children a node list lists; text, comments and the document type are not items.
-bool IsListed(const XmlNode& child) {
-    const int kind = child.Kind();
-    return kind == kElementNode || kind == kProcessingInstructionNode || kind == kAttributeNode ||
-           kind == kDocumentNode;
-}
-
+// The first listed child from child on (text, comments and the document type are not items),
+// or none.
 XmlNode NextListed(XmlNode child) {
-    while (child && !IsListed(child))
+    while (child && !child.IsListed())
         child = child.NextSibling();
     return child;
 }
@@ -132,7 +127,7 @@ int TXmlTreeModel::RowOfNode(Item& parent, const XmlNode& node) const {
         return found == rows.attributes.end() ? -1
                                               : static_cast<int>(found - rows.attributes.begin());
     }
-    if (!IsListed(node) || node.Parent() != parent.node)
+    if (!node.IsListed() || node.Parent() != parent.node)
         return -1;
     const std::size_t row = rows.attributes.size() + node.ListedIndex();
     return row < static_cast<std::size_t>(rows.count) ? static_cast<int>(row) : -1;

@@ -13,20 +13,18 @@
 #include <QMenu>
 #include <QTimer>
 
+#include <cstddef>
+
 namespace treskel::editor {
 namespace {
 
-// What the tree lists among children: elements and processing instructions.
-bool IsListed(const XmlNode& node) {
-    return node.Kind() == kElementNode || node.Kind() == kProcessingInstructionNode;
-}
-
-// The listed sibling before or after node; none at either end.
-XmlNode ListedSibling(XmlNode node, bool after) {
-    do
-        node = after ? node.NextSibling() : node.PreviousSibling();
-    while (node && !IsListed(node));
-    return node;
+// The listed sibling before or after node, a listed node; none at either end. The parent's
+// listed children give it by position, without a walk over the text and comments between.
+XmlNode ListedSibling(const XmlNode& node, bool after) {
+    const std::size_t index = node.ListedIndex();
+    if (!after && index == 0)
+        return {};
+    return node.Parent().ListedChildAt(after ? index + 1 : index - 1);
 }
 
 } // namespace
@@ -192,14 +190,14 @@ void TfrmTreskelEditor::MoveAmongSiblings(bool down) {
     QString told;
     Edit(down ? QStringLiteral("Move Down") : QStringLiteral("Move Up"),
          [&](const std::string& path) {
-             const int kind = KindAt(path);
-             if (kind != kElementNode && kind != kProcessingInstructionNode) {
+             const XmlNode node = FTreskel->NodeExists(path) ? FTreskel->FindNode(path) : XmlNode();
+             if (!node.IsListed()) {
                  told = QStringLiteral("Move Up and Move Down move elements and instructions "
                                        "among their siblings: \"%1\" stays where it is.")
                             .arg(QString::fromStdString(path));
                  return;
              }
-             const XmlNode sibling = ListedSibling(FTreskel->FindNode(path), down);
+             const XmlNode sibling = ListedSibling(node, down);
              if (!sibling) {
                  told = QStringLiteral("\"%1\" is the %2 of its siblings already.")
                             .arg(QString::fromStdString(path),

@@ -14,11 +14,6 @@ std::size_t LowestBit(std::size_t i) {
     return i & (~i + 1);
 }
 
-bool IsListed(pugi::xml_node child) {
-    const pugi::xml_node_type type = child.type();
-    return type == pugi::node_element || type == pugi::node_pi || type == pugi::node_declaration;
-}
-
 } // namespace
 
 std::string_view DomName(pugi::xml_node node) {
@@ -132,7 +127,7 @@ void XmlChildIndex::Add(Entry& entry, pugi::xml_node child) {
     Slots& slots = entry.slot[child.internal_object()];
     slots.byName = list->second.slots.size();
     list->second.Append(child.internal_object());
-    if (IsListed(child)) {
+    if (IsListedChild(child)) {
         slots.listed = entry.listed.slots.size();
         entry.listed.Append(child.internal_object());
     }
@@ -225,7 +220,7 @@ std::size_t XmlChildIndex::ListedCount(pugi::xml_node parent) {
     std::size_t seen = 0;
     const Entry* entry =
         EntryOrScan(parent, parent.first_child(), false, [&](pugi::xml_node child) {
-            seen += IsListed(child) ? 1 : 0;
+            seen += IsListedChild(child) ? 1 : 0;
             return false;
         });
     return entry ? entry->listed.live : seen;
@@ -236,7 +231,7 @@ pugi::xml_node XmlChildIndex::NthListed(pugi::xml_node parent, std::size_t index
     std::size_t seen = 0;
     const Entry* entry =
         EntryOrScan(parent, parent.first_child(), false, [&](pugi::xml_node child) {
-            if (!IsListed(child) || seen++ != index)
+            if (!IsListedChild(child) || seen++ != index)
                 return false;
             found = child;
             return true;
@@ -250,12 +245,12 @@ pugi::xml_node XmlChildIndex::NthListed(pugi::xml_node parent, std::size_t index
 
 std::size_t XmlChildIndex::OrdinalAmongListed(pugi::xml_node node) {
     pugi::xml_node parent = node.parent();
-    if (!parent || !IsListed(node))
+    if (!parent || !IsListedChild(node))
         return 0;
     std::size_t seen = 0;
     const Entry* entry =
         EntryOrScan(parent, node.previous_sibling(), true, [&](pugi::xml_node sibling) {
-            seen += IsListed(sibling) ? 1 : 0;
+            seen += IsListedChild(sibling) ? 1 : 0;
             return false;
         });
     if (!entry)

@@ -22,6 +22,13 @@ namespace treskel {
 // "#document" or "#doctype".
 std::string_view DomName(pugi::xml_node node);
 
+// Whether node is of a kind listed among children: an element or a processing instruction (the
+// declaration too). XmlNode::IsListed answers the same for a handle.
+inline bool IsListedChild(pugi::xml_node node) {
+    const pugi::xml_node_type type = node.type();
+    return type == pugi::node_element || type == pugi::node_pi || type == pugi::node_declaration;
+}
+
 class XmlChildIndex {
 public:
     pugi::xml_node Nth(pugi::xml_node parent, std::string_view name, int index);

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "dom/XmlChildIndex.h"
 #include "dom/XmlDomImpl.h"
 #include "dom/XmlNamespaces.h"
 #include "lossless/XmlSourceWriter.h"
@@ -32,12 +33,6 @@ template <class Test>
 XmlNode FirstTopChildNamed(const XmlNode& document, std::string_view name, Test&& test) {
     return FirstTopChild(document,
                          [&](const XmlNode& child) { return child.Name() == name && test(child); });
-}
-
-// Elements and processing instructions: what node lists list among children.
-bool IsListedChild(const XmlNode& child) {
-    const int kind = child.Kind();
-    return kind == kElementNode || kind == kProcessingInstructionNode;
 }
 
 // Makes top, a new node of source's type, a copy of source and everything below it, without
@@ -413,13 +408,17 @@ std::size_t XmlNode::IndexAmongNamesakes() const {
     return document_->impl_->childIndex.OrdinalAmongNamesakes(Tree(node_));
 }
 
+bool XmlNode::IsListed() const {
+    return node_ && !attribute_ && IsListedChild(Tree(node_));
+}
+
 std::size_t XmlNode::ListedChildCount() const {
     if (!node_ || attribute_)
         return 0;
     if (Kind() == kDocumentNode) {
         std::size_t count = 0;
         FirstTopChild(*this,
-                      [&](const XmlNode& child) { return count += IsListedChild(child), false; });
+                      [&](const XmlNode& child) { return count += child.IsListed(), false; });
         return count;
     }
     return document_->impl_->childIndex.ListedCount(Tree(node_));
@@ -430,18 +429,18 @@ XmlNode XmlNode::ListedChildAt(std::size_t position) const {
         return {};
     if (Kind() == kDocumentNode)
         return FirstTopChild(
-            *this, [&](const XmlNode& child) { return IsListedChild(child) && position-- == 0; });
+            *this, [&](const XmlNode& child) { return child.IsListed() && position-- == 0; });
     pugi::xml_node child = document_->impl_->childIndex.NthListed(Tree(node_), position);
     return child ? XmlNode(document_, child.internal_object()) : XmlNode();
 }
 
 std::size_t XmlNode::ListedIndex() const {
-    if (!node_ || attribute_ || !IsListedChild(*this))
+    if (!IsListed())
         return 0;
     if (Parent().Kind() == kDocumentNode) {
         std::size_t before = 0;
         for (XmlNode sibling = PreviousSibling(); sibling; sibling = sibling.PreviousSibling())
-            before += IsListedChild(sibling) ? 1 : 0;
+            before += sibling.IsListed() ? 1 : 0;
         return before;
     }
     return document_->impl_->childIndex.OrdinalAmongListed(Tree(node_));

@@ -264,6 +264,11 @@ private slots:
             << ""
             << ""
             << "\"/Family/Father\" is the first of its siblings already.";
+        QTest::newRow("the last moved down")
+            << QStringList{"Family", "Uncle"} << "actMoveDown"
+            << ""
+            << ""
+            << "\"/Family/Uncle\" is the last of its siblings already.";
         QTest::newRow("an attribute moved")
             << QStringList{"Family", "Uncle", "@Sex = 'Male'"} << "actMoveDown"
             << ""

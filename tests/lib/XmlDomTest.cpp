@@ -429,6 +429,47 @@ TEST(XmlDom, ListedChildrenAreElementsAndInstructions) {
     EXPECT_FALSE(XmlNode().ListedChildAt(0));
 }
 
+TEST(XmlDom, IsListedHoldsForElementsAndInstructionsOnly) {
+    XmlDocument document;
+    document.LoadFromXML("<?xml version=\"1.0\"?><!DOCTYPE r [<!ATTLIST r d CDATA 'x'>]><!--c-->"
+                         "<?p?><r k='1'>t<a/><![CDATA[x]]><!--c--><?q?></r>");
+    const XmlNode top = document.DocumentNode();
+    const XmlNode root = document.DocumentElement();
+    struct Case {
+        const char* node;
+        XmlNode handle;
+        int kind; // checked first, so that the table keeps covering every kind
+        bool listed;
+    };
+    const Case cases[] = {
+        {"the root element", root, kElementNode, true},
+        {"an element below it", root.ChildNamed("a"), kElementNode, true},
+        {"the declaration", document.Declaration(), kProcessingInstructionNode, true},
+        {"an instruction at the top", top.ChildNamed("p"), kProcessingInstructionNode, true},
+        {"an instruction below the root", root.ChildNamed("q"), kProcessingInstructionNode, true},
+        {"text", root.FirstChild(), kTextNode, false},
+        {"a CDATA section", root.ChildNamed("#cdata-section"), kCDataNode, false},
+        {"a comment at the top", top.ChildNamed("#comment"), kCommentNode, false},
+        {"a comment below the root", root.ChildNamed("#comment"), kCommentNode, false},
+        {"the document type", top.ChildNamed("#doctype"), kDocumentTypeNode, false},
+        // An attribute handle stands for its element in the tree: it must not pass for it.
+        {"an attribute", root.AttributeNamed("k"), kAttributeNode, false},
+        {"a declared default", root.AttributeOrDefault("d"), kAttributeNode, false},
+        {"a pseudo-attribute", document.Declaration().FirstAttribute(), kAttributeNode, false},
+        {"the document node", top, kDocumentNode, false},
+        {"no node", XmlNode(), kNoNode, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.node);
+        ASSERT_EQ(c.handle.Kind(), c.kind);
+        EXPECT_EQ(c.handle.IsListed(), c.listed);
+        // A listed node is where its parent's listed children have it.
+        if (c.listed) {
+            EXPECT_EQ(c.handle.Parent().ListedChildAt(c.handle.ListedIndex()), c.handle);
+        }
+    }
+}
+
 TEST(XmlDom, DeclarationKeepsItsPseudoAttributesInOrder) {
     XmlDocument document;
     document.LoadFromXML("<r/>");

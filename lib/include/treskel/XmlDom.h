@@ -96,6 +96,11 @@ public:
     // The position of a listed node among the listed children of its parent, which
     // ListedChildAt gives back; 0 for other nodes and for nodes without a parent.
     std::size_t ListedIndex() const;
+    // Whether this node is of a listed kind, one its parent's listed children count: true for
+    // an element and a processing instruction (the XML declaration among them); false for
+    // text, a CDATA section, a comment, the document type, an attribute, the document node,
+    // and for no node.
+    bool IsListed() const;
 
     // Attributes of an element (and the pseudo-attributes of the XML declaration), as the
     // document writes them: never a default its document type declares.
