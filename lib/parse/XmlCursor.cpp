@@ -178,6 +178,16 @@ void Cursor::CheckSpecial() {
         Fail(problem->offset, std::move(problem->reason));
 }
 
+void Cursor::CheckSpecialInValue() {
+#if defined(__SSE2__)
+    if (const std::size_t past = SkipAllowedBlocks<'"', '\'', '<', '&'>(text_, at_); past != at_) {
+        at_ = past;
+        return;
+    }
+#endif
+    CheckSpecial();
+}
+
 std::string_view Cursor::QuotedLiteral(const char* what) {
     const char quote = Peek();
     if (quote != '"' && quote != '\'')

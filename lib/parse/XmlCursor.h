@@ -147,6 +147,9 @@ protected:
     // a special byte (see IsSpecialByte) and moves past them.
     void CheckRaw(std::size_t start, std::size_t end) const;
     void CheckSpecial();
+    // CheckSpecial in an attribute value, but on past plain ASCII up to a quote, "<", "&" or a
+    // byte below 0x20, sixteen bytes at a time as far as SkipAllowedBlocks goes.
+    void CheckSpecialInValue();
 
     std::string_view QuotedLiteral(const char* what);
     // SYSTEM with its literal, or PUBLIC with its literal and (unless it may be left out) the

@@ -81,6 +81,10 @@ private:
     void StartTagNamespaces(std::string_view name, bool& declares);
     void EndTag();
     void CharData();
+    // At a special byte in character data: checks the characters from there as CheckSpecial
+    // does, and moves past them, on past plain ASCII up to "<", "&", "]" or a byte below 0x20
+    // as far as SkipAllowedBlocks goes. Tells whether it stopped at "<".
+    [[gnu::noinline]] bool CheckSpecialInText();
     void AttributeValue();
     void Reference(bool inAttribute);
     // The first quote, "<", "&" or special byte (see IsSpecialByte) at or after at; the text's
@@ -489,8 +493,9 @@ void Scanner::CharData() {
             continue;
         }
         if (IsSpecialByte(static_cast<unsigned char>(c))) {
-            CheckSpecial();
             text = true;
+            if (CheckSpecialInText())
+                break;
             continue;
         }
         if (c == ']' && LooksAt("]]>"))
@@ -507,6 +512,19 @@ void Scanner::CharData() {
         // White space only: the quick parse keeps it only as the one child before the end tag.
         open.spaceBeside = true;
     }
+}
+
+bool Scanner::CheckSpecialInText() {
+#if defined(__SSE2__)
+    // Most often text in another script: checked on past the spaces and ASCII in it, up to the
+    // "<" after it most often.
+    if (const std::size_t past = SkipAllowedBlocks<'<', '&', ']', ']'>(text_, at_); past != at_) {
+        at_ = past;
+        return at_ < text_.size() && text_[at_] == '<';
+    }
+#endif
+    CheckSpecial();
+    return false;
 }
 
 void Scanner::AttributeValue() {
@@ -529,7 +547,7 @@ void Scanner::AttributeValue() {
         if (c == '&')
             Reference(true);
         else
-            CheckSpecial();
+            CheckSpecialInValue();
     }
 }
 
