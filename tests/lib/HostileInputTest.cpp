@@ -105,6 +105,10 @@ TEST(HostileInput, LoadingRefusesWhatIsNotWellFormedXml) {
          "<a\xC3\x97"
          "b/>",
          "goes on with a character XML does not allow in names"},
+        {"name with a character names cannot hold after its prefix",
+         "<p:a\xC3\x97"
+         "b/>",
+         "the name \"p:a\" goes on with a character XML does not allow in names"},
         {"name starting with a character that cannot start one",
          "<\xC2\xB7"
          "a/>",
