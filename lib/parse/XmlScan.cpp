@@ -347,7 +347,9 @@ void Scanner::StartTag() {
             SkipSpace();
             Expect('=', "\"=\" after an attribute name");
         }
-        SkipSpace();
+        // Most often the quote stands right after the "=" too.
+        if (static_cast<unsigned char>(Peek()) <= ' ')
+            SkipSpace();
         const std::size_t valueStart = at_ + 1;
         AttributeValue();
         const std::string_view value = text_.substr(valueStart, at_ - 1 - valueStart);
