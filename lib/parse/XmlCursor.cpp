@@ -122,6 +122,31 @@ std::string_view Cursor::NameGoesOn(std::size_t start, std::size_t& at, const ch
     return text_.substr(start, at - start);
 }
 
+std::string_view Cursor::NameAfterColon(std::size_t start, std::size_t& at, const char* what,
+                                        bool token) const {
+    nameHeldColon_ = true;
+    const std::size_t size = text_.size();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text_.data());
+    std::size_t end = at + 1;
+    for (;;) {
+        if (end < nameRunLimit_) {
+            // A byte that ends the name stands before the end of the text: no bound to check.
+            while (kNameBytes[bytes[end]] & kNameChar)
+                ++end;
+        } else {
+            while (end < size && (kNameBytes[bytes[end]] & kNameChar))
+                ++end;
+        }
+        if (end >= size || bytes[end] != ':')
+            break;
+        ++end;
+    }
+    at = end;
+    if (end >= size || kNameBytes[bytes[end]] != kBeyondAscii)
+        return {text_.data() + start, end - start};
+    return NameGoesOn(start, at, what, token);
+}
+
 char32_t Cursor::CharacterReferenceAt(std::size_t& at) const {
     const std::size_t start = at;
     auto notAReference = [&] { Fail(start, "\"&\" does not start a reference (write &amp;)"); };
@@ -176,6 +201,16 @@ void Cursor::CheckRaw(std::size_t start, std::size_t end) const {
 void Cursor::CheckSpecial() {
     if (std::optional<RawProblem> problem = CheckSpecialBytes(text_, at_))
         Fail(problem->offset, std::move(problem->reason));
+}
+
+void Cursor::CheckSpecialInValue() {
+#if defined(__SSE2__)
+    if (const std::size_t past = SkipAllowedBlocks<'"', '\'', '<', '&'>(text_, at_); past != at_) {
+        at_ = past;
+        return;
+    }
+#endif
+    CheckSpecial();
 }
 
 std::string_view Cursor::QuotedLiteral(const char* what) {

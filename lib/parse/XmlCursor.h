@@ -147,6 +147,9 @@ protected:
     // a special byte (see IsSpecialByte) and moves past them.
     void CheckRaw(std::size_t start, std::size_t end) const;
     void CheckSpecial();
+    // CheckSpecial in an attribute value, but on past plain ASCII up to a quote, "<", "&" or a
+    // byte below 0x20, sixteen bytes at a time as far as SkipAllowedBlocks goes.
+    void CheckSpecialInValue();
 
     std::string_view QuotedLiteral(const char* what);
     // SYSTEM with its literal, or PUBLIC with its literal and (unless it may be left out) the
@@ -165,13 +168,19 @@ protected:
 private:
     template <bool kToken> std::string_view TokenAt(std::size_t& at, const char* what) const;
     // The name (or name token) from start, read up to at so far: at its first character when
-    // that is not an ASCII character a name starts with, else at a colon or a byte from 0x80 up.
+    // that is not an ASCII character a name starts with, else at a byte from 0x80 up.
     std::string_view NameGoesOn(std::size_t start, std::size_t& at, const char* what,
                                 bool token) const;
+    // The same at a colon after the first character: the colon is noted, and the name goes on
+    // in ASCII here, from a byte from 0x80 up in NameGoesOn. Out of line, as NameGoesOn is: most
+    // names hold no colon.
+    std::string_view NameAfterColon(std::size_t start, std::size_t& at, const char* what,
+                                    bool token) const;
 };
 
 // Most names are ASCII: a table decides each byte, and the rest of the work is left to
-// NameGoesOn, out of line, at the first colon or byte from 0x80 up, or where the name is wrong.
+// NameAfterColon at the first colon, to NameGoesOn at the first byte from 0x80 up or where the
+// name is wrong, both out of line.
 template <bool kToken> std::string_view Cursor::TokenAt(std::size_t& at, const char* what) const {
     const std::size_t start = at;
     const std::size_t size = text_.size();
@@ -192,6 +201,8 @@ template <bool kToken> std::string_view Cursor::TokenAt(std::size_t& at, const c
         at = end;
         if (end >= size || !(kNameBytes[bytes[end]] & kSlow))
             return {text_.data() + start, end - start};
+        if (bytes[end] == ':')
+            return NameAfterColon(start, at, what, kToken);
     }
     return NameGoesOn(start, at, what, kToken);
 }

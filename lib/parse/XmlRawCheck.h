@@ -52,4 +52,22 @@ inline int SpecialBytes(__m128i block, int tabsAndLineBreaks) {
 // them. A scan that reads the text anyway checks it this way where it meets such a byte.
 std::optional<RawProblem> CheckSpecialBytes(std::string_view text, std::size_t& at);
 
+#if defined(__SSE2__)
+// Sixteen bytes at a time from at, where a character starts, as far as the characters are
+// allowed (as ScanRawXml checks them): up to the first of the four stop bytes (ASCII bytes, the
+// same one more than once when fewer are wanted) or byte below 0x20 (a tab or line break, which
+// the caller may want to note, or a control character, a fault), or to where a block holds a
+// fault or fewer than sixteen bytes are left. Where it stops a character starts, and every
+// character before it is allowed. When the first block holds a fault it gives at itself, and
+// the caller checks from there with CheckSpecialBytes, which finds the fault and words it.
+// Text in another script goes this way: CheckSpecialBytes would decode it character by
+// character, and stop at every space.
+template <char kStop1, char kStop2, char kStop3, char kStop4>
+std::size_t SkipAllowedBlocks(std::string_view text, std::size_t at);
+extern template std::size_t SkipAllowedBlocks<'<', '&', ']', ']'>(std::string_view, std::size_t);
+extern template std::size_t SkipAllowedBlocks<'"', '\'', '<', '&'>(std::string_view, std::size_t);
+extern template std::size_t SkipAllowedBlocks<'\0', '\0', '\0', '\0'>(std::string_view,
+                                                                      std::size_t);
+#endif
+
 } // namespace treskel

@@ -8,7 +8,9 @@
 #include "text/XmlNamespaceRules.h"
 
 #include <algorithm>
+#include <bit>
 #include <bitset>
+#include <cstring>
 #include <unordered_set>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -80,7 +82,32 @@ private:
     // it bound prefixes.
     void StartTagNamespaces(std::string_view name, bool& declares);
     void EndTag();
+    // Whether the text from at holds the bytes of what (a part of the text). Most names are
+    // short: up to eight bytes, compared as one number each where eight bytes stand at both
+    // places, without a call to compare.
+    bool SameBytes(std::size_t at, std::string_view what) const {
+        const std::size_t size = text_.size();
+        const auto from = static_cast<std::size_t>(what.data() - text_.data());
+        if constexpr (std::endian::native == std::endian::little) {
+            if (what.size() <= 8 && at + 8 <= size && from + 8 <= size) {
+                std::uint64_t here = 0;
+                std::uint64_t there = 0;
+                std::memcpy(&here, text_.data() + at, 8);
+                std::memcpy(&there, what.data(), 8);
+                // The first bytes are the low ones: the rest is masked off.
+                const std::uint64_t mask = what.size() == 8
+                                               ? ~std::uint64_t{0}
+                                               : (std::uint64_t{1} << (8 * what.size())) - 1;
+                return ((here ^ there) & mask) == 0;
+            }
+        }
+        return text_.compare(at, what.size(), what) == 0;
+    }
     void CharData();
+    // At a special byte in character data: checks the characters from there as CheckSpecial
+    // does, and moves past them, on past plain ASCII up to "<", "&", "]" or a byte below 0x20
+    // as far as SkipAllowedBlocks goes. Tells whether it stopped at "<".
+    [[gnu::noinline]] bool CheckSpecialInText();
     void AttributeValue();
     void Reference(bool inAttribute);
     // The first quote, "<", "&" or special byte (see IsSpecialByte) at or after at; the text's
@@ -343,7 +370,9 @@ void Scanner::StartTag() {
             SkipSpace();
             Expect('=', "\"=\" after an attribute name");
         }
-        SkipSpace();
+        // Most often the quote stands right after the "=" too.
+        if (static_cast<unsigned char>(Peek()) <= ' ')
+            SkipSpace();
         const std::size_t valueStart = at_ + 1;
         AttributeValue();
         const std::string_view value = text_.substr(valueStart, at_ - 1 - valueStart);
@@ -423,7 +452,7 @@ void Scanner::EndTag() {
     const std::string_view opened = text_.substr(open.nameStart, open.nameLength);
     // The name of the start tag, and then no more of a name: checked when it is not.
     const std::size_t after = at_ + opened.size();
-    if (text_.compare(at_, opened.size(), opened) == 0 && after < text_.size() &&
+    if (SameBytes(at_, opened) && after < text_.size() &&
         !(kNameBytes[static_cast<unsigned char>(text_[after])] & (kNameChar | kMayStart))) {
         at_ = after;
     } else {
@@ -489,8 +518,9 @@ void Scanner::CharData() {
             continue;
         }
         if (IsSpecialByte(static_cast<unsigned char>(c))) {
-            CheckSpecial();
             text = true;
+            if (CheckSpecialInText())
+                break;
             continue;
         }
         if (c == ']' && LooksAt("]]>"))
@@ -507,6 +537,19 @@ void Scanner::CharData() {
         // White space only: the quick parse keeps it only as the one child before the end tag.
         open.spaceBeside = true;
     }
+}
+
+bool Scanner::CheckSpecialInText() {
+#if defined(__SSE2__)
+    // Most often text in another script: checked on past the spaces and ASCII in it, up to the
+    // "<" after it most often.
+    if (const std::size_t past = SkipAllowedBlocks<'<', '&', ']', ']'>(text_, at_); past != at_) {
+        at_ = past;
+        return at_ < text_.size() && text_[at_] == '<';
+    }
+#endif
+    CheckSpecial();
+    return false;
 }
 
 void Scanner::AttributeValue() {
@@ -529,7 +572,7 @@ void Scanner::AttributeValue() {
         if (c == '&')
             Reference(true);
         else
-            CheckSpecial();
+            CheckSpecialInValue();
     }
 }
 

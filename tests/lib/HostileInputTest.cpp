@@ -105,6 +105,10 @@ TEST(HostileInput, LoadingRefusesWhatIsNotWellFormedXml) {
          "<a\xC3\x97"
          "b/>",
          "goes on with a character XML does not allow in names"},
+        {"name with a character names cannot hold after its prefix",
+         "<p:a\xC3\x97"
+         "b/>",
+         "the name \"p:a\" goes on with a character XML does not allow in names"},
         {"name starting with a character that cannot start one",
          "<\xC2\xB7"
          "a/>",
@@ -145,6 +149,80 @@ TEST(HostileInput, LoadingRefusesWhatIsNotWellFormedXml) {
         // Usable afterwards: it holds the empty default document and takes new content.
         treskel.SetValue("/Fresh/@ok", 1);
         EXPECT_EQ(treskel.GetValueStr("/Fresh/@ok"), "1");
+    }
+}
+
+// Text beyond ASCII is checked sixteen bytes at a time from its first such byte: a fault is found
+// where it stands at every place of a block (before the first block ends, across the boundary,
+// and in the second), and a character that runs into the next block is whole, in text, in an
+// attribute value and in a comment. The places: after an ASCII run of 0 to 33 bytes, behind
+// nothing or behind a two-byte character that starts the block.
+TEST(HostileInput, TextBeyondAsciiIsCheckedWhereverItStandsInABlock) {
+    struct Context {
+        const char* before;
+        const char* after;
+        std::size_t columns; // of before
+    };
+    const Context contexts[] = {
+        {"<r>", "</r>", 3}, {"<r a=\"", "\"/>", 6}, {"<r><!--", "--></r>", 7}};
+    struct Fault {
+        const char* bytes;
+        const char* reason;
+    };
+    const char* const broken = "does not begin a valid UTF-8 character";
+    const Fault faults[] = {
+        {"\x80", broken},             // a continuation byte alone
+        {"\xFF", broken},             // no character begins with it
+        {"\xC1\xBF", broken},         // overlong
+        {"\xE0\x9F\xBF", broken},     // overlong U+07FF
+        {"\xED\xA0\x80", broken},     // U+D800, a surrogate
+        {"\xF0\x8F\xBF\xBF", broken}, // overlong U+FFFF
+        {"\xF4\x90\x80\x80", broken}, // beyond U+10FFFF
+        {"\xF5\x80\x80\x80", broken}, // no character begins with F5
+        {"\xE4\xB8"
+         "a",
+         broken},                         // cut short by ASCII
+        {"\xE4\xB8\xE4\xB8\xAD", broken}, // cut short by the next character
+        {"\xEF\xBF\xBE", "the character U+FFFE is not allowed in XML"},
+        {"\xEF\xBF\xBF", "the character U+FFFF is not allowed in XML"},
+        {"\x01", "the character 1 is not allowed in XML"},
+    };
+    const char* const allowed[] = {
+        "\xC3\xA9",         // U+00E9
+        "\xE4\xB8\xAD",     // U+4E2D
+        "\xED\x9F\xBF",     // U+D7FF, just below the surrogates
+        "\xEE\x80\x80",     // U+E000, just above them
+        "\xEF\xBF\xBD",     // U+FFFD, just below U+FFFE
+        "\xF0\x9F\x98\x80", // U+1F600
+        "\xF4\x8F\xBF\xBF", // U+10FFFF
+    };
+    TTreskel treskel;
+    for (const Context& context : contexts) {
+        for (const std::string lead : {"", "\xC3\xA9"}) {
+            for (std::size_t place = 0; place < 34; ++place) {
+                const std::string start = context.before + lead + std::string(place, 'a');
+                const std::string end = std::string(20, 'b') + context.after;
+                const std::size_t column = context.columns + (lead.empty() ? 0 : 1) + place + 1;
+                for (const Fault& fault : faults) {
+                    SCOPED_TRACE(::testing::PrintToString(start + fault.bytes));
+                    try {
+                        treskel.LoadFromXML(start + fault.bytes + end);
+                        ADD_FAILURE() << "loaded";
+                    } catch (const Exception& error) {
+                        const std::string expected = std::string(fault.reason) +
+                                                     " at line 1, column " + std::to_string(column);
+                        EXPECT_NE(std::string(error.what()).find(expected), std::string::npos)
+                            << error.what();
+                    }
+                }
+                for (const char* character : allowed) {
+                    const std::string text = start + character + end;
+                    SCOPED_TRACE(::testing::PrintToString(text));
+                    treskel.LoadFromXML(text);
+                    EXPECT_EQ(treskel.Document().SaveToXML(), text);
+                }
+            }
+        }
     }
 }
 

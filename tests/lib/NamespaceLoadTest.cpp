@@ -35,6 +35,7 @@ TEST(NamespaceLoad, DocumentsThatBreakNamespacesAreRefusedAtTheNameAtFault) {
         {"<a xmlns:xml='http://www.w3.org/XML/1998/namespace' xml:k='1'/>", ""},
         {"<a xmlns:p='u'><p:b xmlns:p='v' p:k='1'/></a>", ""},
         {"<\xC3\xA9:a xmlns:\xC3\xA9='u'/>", ""},
+        {"<a xmlns:p='u'><p:\xC3\xA9 p:b\xC3\xA9='1'/></a>", ""},
         {"<a xmlns:xmlfoo='u' xmlfoo:k='1'/>", ""},
         {"<r>\n  <p:a/>\n</r>", "element \"p:a\": prefix p is not declared at line 2, column 4"},
         {"<a p:k='1'/>",
@@ -49,6 +50,7 @@ TEST(NamespaceLoad, DocumentsThatBreakNamespacesAreRefusedAtTheNameAtFault) {
         {"<a :k='1'/>", "attribute \":k\" of element \"a\": a colon in a name stands once"},
         {"<a k:='1' xmlns:k='u'/>", "a local name at line 1, column 4"},
         {"<a x:y:z='1' xmlns:x='u'/>", "a colon in a name stands once"},
+        {"<a xmlns:p='u'><p::b/></a>", "element \"p::b\": a colon in a name stands once"},
         {"<a xmlns:p='u'><p:1x/></a>", "the local name \"1x\" does not start as a name must"},
         {"<a xmlns:p='u'><p:-b/></a>", "the local name \"-b\""},
         // What a declaration may bind.
