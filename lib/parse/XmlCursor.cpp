@@ -129,14 +129,7 @@ std::string_view Cursor::NameAfterColon(std::size_t start, std::size_t& at, cons
     const auto* bytes = reinterpret_cast<const unsigned char*>(text_.data());
     std::size_t end = at + 1;
     for (;;) {
-        if (end < nameRunLimit_) {
-            // A byte that ends the name stands before the end of the text: no bound to check.
-            while (kNameBytes[bytes[end]] & kNameChar)
-                ++end;
-        } else {
-            while (end < size && (kNameBytes[bytes[end]] & kNameChar))
-                ++end;
-        }
+        end = NameRunEnd(end);
         if (end >= size || bytes[end] != ':')
             break;
         ++end;

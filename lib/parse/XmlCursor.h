@@ -167,6 +167,20 @@ protected:
 
 private:
     template <bool kToken> std::string_view TokenAt(std::size_t& at, const char* what) const;
+    // Past the bytes from end on that an ASCII name holds after its first character (not the
+    // colon, which the callers handle).
+    std::size_t NameRunEnd(std::size_t end) const {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(text_.data());
+        if (end < nameRunLimit_) {
+            // A byte that ends the name stands before the end of the text: no bound to check.
+            while (kNameBytes[bytes[end]] & kNameChar)
+                ++end;
+        } else {
+            while (end < text_.size() && (kNameBytes[bytes[end]] & kNameChar))
+                ++end;
+        }
+        return end;
+    }
     // The name (or name token) from start, read up to at so far: at its first character when
     // that is not an ASCII character a name starts with, else at a byte from 0x80 up.
     std::string_view NameGoesOn(std::size_t start, std::size_t& at, const char* what,
@@ -189,15 +203,7 @@ template <bool kToken> std::string_view Cursor::TokenAt(std::size_t& at, const c
         start < size ? kNameBytes[bytes[start]] : static_cast<unsigned char>(kNotName);
     if (first == kNameStart || (kToken && first == kNameChar)) {
         // A local end, stored once: at may alias the text for all the compiler knows.
-        std::size_t end = start + 1;
-        if (end < nameRunLimit_) {
-            // A byte that ends the name stands before the end of the text: no bound to check.
-            while (kNameBytes[bytes[end]] & kNameChar)
-                ++end;
-        } else {
-            while (end < size && (kNameBytes[bytes[end]] & kNameChar))
-                ++end;
-        }
+        const std::size_t end = NameRunEnd(start + 1);
         at = end;
         if (end >= size || !(kNameBytes[bytes[end]] & kSlow))
             return {text_.data() + start, end - start};
