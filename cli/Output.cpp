@@ -4,6 +4,7 @@
 #include <treskel/Treskel.h>
 
 #include <iostream>
+#include <new>
 #include <vector>
 
 namespace treskel::cli {
@@ -160,6 +161,8 @@ std::string Describe(const std::exception& error) {
         return OneLine("\"" + missing->Path() + "\" does not resolve");
     if (const auto* refused = dynamic_cast<const PathError*>(&error))
         return OneLine("cannot reach \"" + refused->Path() + "\": " + refused->Reason());
+    if (dynamic_cast<const std::bad_alloc*>(&error))
+        return "not enough memory";
     return OneLine(error.what());
 }
 

@@ -108,10 +108,21 @@ void XmlDocument::LoadFromFile(const std::string& fileName, const LoadProgress& 
     // Reading is the first fifth of the work reported, the checks of the text the rest.
     constexpr double kRead = 0.2;
     SourceText source;
-    source.bytes = ReadFileBytes(fileName, [&](std::size_t done, std::size_t total) {
-        const double part = total ? static_cast<double>(done) / static_cast<double>(total) : 1;
+    bool opened = false;
+    source.bytes = ReadFileBytes(fileName, [&](std::string_view read, std::size_t total) {
+        if (!opened) {
+            // A device or a binary file whose first bytes are no XML is not read to its end
+            // (/dev/zero has none); the parse of what was read words the fault.
+            const encoding::Opening opening = encoding::ReadOpening(read);
+            if (opening == encoding::Opening::kNotXml)
+                return false;
+            opened = opening == encoding::Opening::kMayBeXml;
+        }
+        const double part =
+            total ? static_cast<double>(read.size()) / static_cast<double>(total) : 1;
         if (progress && !progress(kRead * part))
             throw LoadCancelled();
+        return true;
     });
     encoding::FileEncoding found;
     const std::string origin = "\"" + fileName + "\"";

@@ -465,7 +465,7 @@ void WriteFileAtomically(const std::string& fileName, std::string_view content) 
 }
 
 FileBytes ReadFileBytes(const std::string& fileName,
-                        const std::function<void(std::size_t read, std::size_t size)>& read) {
+                        const std::function<bool(std::string_view read, std::size_t size)>& read) {
     // Large files are read in blocks of this size, to tell how far the reading has come.
     constexpr std::size_t kBlock = 16 << 20;
     int descriptor = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
@@ -505,19 +505,26 @@ FileBytes ReadFileBytes(const std::string& fileName,
         if (got == 0)
             break;
         bytes.size += static_cast<std::size_t>(got);
+        bool more = true;
         if (read) {
             try {
-                read(bytes.size, capacity - 1);
+                more = read(bytes.View(), capacity - 1);
             } catch (...) {
                 ::close(descriptor);
                 throw;
             }
         }
-        if (expected > 0 && bytes.size >= expected && static_cast<std::size_t>(got) < wanted)
+        if (!more ||
+            (expected > 0 && bytes.size >= expected && static_cast<std::size_t>(got) < wanted))
             break;
     }
     ::close(descriptor);
-    bytes.data[bytes.size] = '\0'; // the loop ends with room left after the bytes read
+    if (bytes.size == capacity) { // stopped by read with the buffer full: room for the zero
+        TextBuffer larger(capacity + 1);
+        std::memcpy(larger.get(), bytes.data.get(), bytes.size);
+        bytes.data = std::move(larger);
+    }
+    bytes.data[bytes.size] = '\0';
     return bytes;
 }
 

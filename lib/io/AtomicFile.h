@@ -88,9 +88,13 @@ class FileReadError : public Exception {
 
 // The whole content of a file; a FileReadError names the file and the reason when it cannot be
 // read.
-// read, when given, hears the bytes read so far and the file's size after each large block.
-FileBytes ReadFileBytes(const std::string& fileName,
-                        const std::function<void(std::size_t read, std::size_t size)>& read = {});
+// read, when given, hears the bytes read so far and the file's size (for a file that does not
+// tell it, the room so far) after each read, of at most 16 MB. Returning false ends the reading
+// there, with the bytes read so far: a caller that sees they cannot be what it wants need not
+// wait for the end of a device that has none.
+FileBytes
+ReadFileBytes(const std::string& fileName,
+              const std::function<bool(std::string_view read, std::size_t size)>& read = {});
 std::string ReadWholeFile(const std::string& fileName);
 
 } // namespace treskel

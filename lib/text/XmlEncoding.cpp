@@ -247,6 +247,38 @@ void Decode(std::string_view bytes, const std::string& name, const std::string& 
 
 } // namespace
 
+Opening ReadOpening(std::string_view start) {
+    constexpr std::size_t kWindow = 4096;
+    start = start.substr(0, kWindow);
+    // Past the UTF-8 mark only an ASCII opening will do; the other marks and patterns Sniff
+    // knows open UTF-16 and UTF-32, whose text is not looked into here.
+    if (start.starts_with(kUtf8ByteOrderMark)) {
+        start.remove_prefix(kUtf8ByteOrderMark.size());
+    } else {
+        if (!Sniff(start).name.empty())
+            return Opening::kMayBeXml;
+        using namespace std::string_view_literals;
+        for (std::string_view signature :
+             {"\x00\x00\xFE\xFF"sv, "\xFF\xFE\x00\x00"sv, "\xEF\xBB\xBF"sv, "\x00\x00\x00<"sv,
+              "<\x00\x00\x00"sv, "\x00<\x00?"sv, "<\x00?\x00"sv}) {
+            if (start.size() < signature.size() && signature.starts_with(start))
+                return Opening::kUndecided;
+        }
+    }
+    const std::size_t markup = start.find_first_not_of(" \t\r\n");
+    if (markup == std::string_view::npos)
+        return start.size() == kWindow ? Opening::kMayBeXml : Opening::kUndecided;
+    if (start[markup] != '<')
+        return Opening::kNotXml;
+    if (markup + 1 == start.size())
+        return Opening::kUndecided;
+    const unsigned char next = static_cast<unsigned char>(start[markup + 1]);
+    const bool letter = (next | 0x20) >= 'a' && (next | 0x20) <= 'z';
+    const bool opens =
+        next >= 0x80 || letter || next == '_' || next == ':' || next == '?' || next == '!';
+    return opens ? Opening::kMayBeXml : Opening::kNotXml;
+}
+
 std::string_view DecodeXml(std::string_view bytes, std::string& storage, FileEncoding& found) {
     Sniffed sniffed = Sniff(bytes);
     std::string_view body = bytes.substr(sniffed.markLength);

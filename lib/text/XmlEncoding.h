@@ -34,6 +34,20 @@ struct FileEncoding {
 // written twice (the second would be text before the root element).
 std::string_view DecodeXml(std::string_view bytes, std::string& storage, FileEncoding& found);
 
+// What the first bytes of a file show before the rest of it is read.
+enum class Opening {
+    kUndecided, // too few bytes yet: white space alone, "<" alone, or part of a byte-order mark
+    kMayBeXml,
+    kNotXml, // no text that begins so is a document DecodeXml and the parse would take
+};
+
+// Reads the opening of a file: kNotXml when there is no byte-order mark and no UTF-16 or UTF-32
+// pattern of "<", and after white space stands something other than "<", or "<" followed by an
+// ASCII character that begins neither a name nor "<?" or "<!". Looks at no more than the first
+// 4 KB of start: white space filling them counts as kMayBeXml, so a caller that asks again after
+// every read does bounded work.
+Opening ReadOpening(std::string_view start);
+
 // The encoding a save writes: the one the declaration names, or, with no encoding declared,
 // UTF-16 or UTF-32 when the document came from such a file and UTF-8 otherwise. When the
 // document came from a file in that encoding, its byte order and byte-order mark are kept;

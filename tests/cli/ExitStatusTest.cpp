@@ -69,6 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "treskel: <stdin>: Cannot parse XML text: namespace error: element \"p:b\": "
                     "prefix p is not declared at line 2, column 4",
                     "<a>\n  <p:b/></a>"},
+        // A device with no end is refused by its first bytes, not read without end.
+        FailureCase{{"get", "/dev/zero", "/a"}, 3, "/dev/zero: Cannot parse \"/dev/zero\""},
         FailureCase{{"run", "family.xml", "missing.txt"}, 3, "missing.txt"},
         FailureCase{{"set", "--each", "missing*.xml", "/a", "1"}, 3, "no file matches"},
         FailureCase{{"run", "--each", "*.xml", "missing.txt"}, 3, "missing.txt"},

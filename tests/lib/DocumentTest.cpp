@@ -131,6 +131,38 @@ TEST(Document, LoadingReadsPipesAndProcFilesToTheEnd) {
               test::ReadFile("/proc/self/cmdline"));
 }
 
+// A device or a stream with no end is not read to it when its first bytes are no XML: the load
+// is refused at once with the parse's reason, and the writer of a FIFO sees its reader go.
+TEST(Document, LoadingAStreamWhoseFirstBytesAreNoXmlStopsThere) {
+    TTreskel treskel;
+    treskel.SetRaiseErrors(true);
+    try {
+        treskel.LoadFromFileAtomically("/dev/zero");
+        ADD_FAILURE() << "loaded";
+    } catch (const Exception& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("Cannot parse \"/dev/zero\": ", 0), 0u)
+            << error.what();
+    }
+
+    test::TempDir dir;
+    const std::string fifo = dir.File("endless.xml");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] {
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        ::pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+        int out = ::open(fifo.c_str(), O_WRONLY);
+        const std::string block(1 << 16, '\x7F');
+        while (::write(out, block.data(), block.size()) > 0) {
+        }
+        ::close(out);
+    });
+    EXPECT_THROW(treskel.LoadFromFileAtomically(fifo), Exception);
+    writer.join();
+    EXPECT_EQ(treskel.Document().SaveToXML(), TTreskel().Document().SaveToXML());
+}
+
 TEST(Document, LoadingAFileThatDoesNotParseReportsWhereOnlyWhenAsked) {
     test::TempDir dir;
     test::WriteFile(dir.File("bad.xml"), "<a>\n  <b>\n</a>\n");

@@ -5,6 +5,7 @@
 
 #include "Canonical.h"
 #include "TestSupport.h"
+#include "text/XmlEncoding.h"
 #include <treskel/Treskel.h>
 
 #include <gtest/gtest.h>
@@ -386,6 +387,52 @@ TEST(Encoding, CharactersTheEncodingLacksInMarkupAreSaveErrorsThatKeepTheOldFile
     unknown.LoadFromXML(Declared("X-NO-SUCH-CHARSET", "<r/>"));
     EXPECT_THROW(unknown.SaveToFile(fileName), Exception);
     EXPECT_EQ(ReadFile(fileName), "old content");
+}
+
+// The first bytes of a file tell a stream that is no XML from one that may be, so that a device
+// such as /dev/zero is not read without end. What they call no XML must fail to load whatever
+// follows it.
+TEST(Encoding, TheOpeningOfAFileTellsWhetherItMayBeXml) {
+    using encoding::Opening;
+    using namespace std::string_literals;
+    const std::pair<std::string, Opening> cases[] = {
+        {"", Opening::kUndecided},
+        {" \r\n\t", Opening::kUndecided},
+        {"<", Opening::kUndecided},
+        {"\xEF\xBB", Opening::kUndecided},
+        {"\x00\x00"s, Opening::kUndecided},
+        {"<\x00"s, Opening::kUndecided},
+        {"<a", Opening::kMayBeXml},
+        {" \r\n\t<?xml", Opening::kMayBeXml},
+        {"<!--", Opening::kMayBeXml},
+        {"<_a", Opening::kMayBeXml},
+        {"<\xC3\xA9", Opening::kMayBeXml},
+        {kByteOrderMark + "<r", Opening::kMayBeXml},
+        {"\xFF\xFE<\x00"s, Opening::kMayBeXml},
+        {"\xFE\xFF", Opening::kMayBeXml},
+        {"\x00<\x00?"s, Opening::kMayBeXml},
+        {"\x00\x00\x00<"s, Opening::kMayBeXml},
+        {std::string(4096, ' '), Opening::kMayBeXml},
+        {"\x00\x00\x00\x00"s, Opening::kNotXml},
+        {"\x89PNG\r\n", Opening::kNotXml},
+        {"{\"a\": 1}", Opening::kNotXml},
+        {" text", Opening::kNotXml},
+        {"< a", Opening::kNotXml},
+        {"</a>", Opening::kNotXml},
+        {"<1", Opening::kNotXml},
+        {kByteOrderMark + "\x00"s, Opening::kNotXml},
+        {kByteOrderMark + kByteOrderMark + "<r/>", Opening::kNotXml},
+    };
+    TempDir dir;
+    for (const auto& [start, opening] : cases) {
+        SCOPED_TRACE(testing::PrintToString(start.substr(0, 16)));
+        EXPECT_EQ(encoding::ReadOpening(start), opening);
+        if (opening != Opening::kNotXml)
+            continue;
+        WriteFile(dir.File("opening.xml"), start + "<r/>\n");
+        TTreskel treskel;
+        EXPECT_THROW(treskel.LoadFromFileAtomically(dir.File("opening.xml")), Exception);
+    }
 }
 
 TEST(Encoding, TextIsUtf8WhateverItsDeclarationSays) {
