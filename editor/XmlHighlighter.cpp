@@ -53,10 +53,13 @@ qsizetype TXmlHighlighter::FormatUpTo(const QString& text, qsizetype start, cons
 }
 
 void TXmlHighlighter::FormatReferences(const QString& text, qsizetype start, qsizetype end) {
-    for (qsizetype at = text.indexOf(QLatin1Char('&'), start); at >= 0 && at < end;
-         at = text.indexOf(QLatin1Char('&'), at + 1)) {
-        const qsizetype semicolon = text.indexOf(QLatin1Char(';'), at);
-        if (semicolon < 0 || semicolon >= end)
+    // Searches stay between start and end: a line of many tags has many short texts, and
+    // looking past each to the end of the line would take time square in the line's length.
+    const QStringView range = QStringView(text).first(end);
+    for (qsizetype at = range.indexOf(QLatin1Char('&'), start); at >= 0;
+         at = range.indexOf(QLatin1Char('&'), at + 1)) {
+        const qsizetype semicolon = range.indexOf(QLatin1Char(';'), at);
+        if (semicolon < 0)
             return;
         // A name or a character number, nothing else, between "&" and ";".
         const bool reference = semicolon > at + 1 && NameEnd(text, at + 1) >= semicolon &&

@@ -24,6 +24,7 @@ const char* const kHighlighted = "<?xml version=\"1.0\"?>\n"
                                  "  still data ]]><e\n"
                                  "     c=\"multi\n"
                                  "line value\"/>\n"
+                                 "  <s>&x</s><t>;</t><u/><v>&gt;</v>\n"
                                  "</r>";
 
 } // namespace
@@ -95,6 +96,11 @@ private slots:
                                                     << "attribute name";
         QTest::newRow("value over two lines") << "line value"
                                               << "attribute value";
+        // A text ends at the next tag: a ";" after it does not close a reference in it.
+        QTest::newRow("ampersand with the semicolon in a later text") << "&x"
+                                                                      << "none";
+        QTest::newRow("reference after texts on one line") << "&gt;"
+                                                           << "reference";
         QTest::newRow("end tag") << "</r>"
                                  << "tag";
     }
