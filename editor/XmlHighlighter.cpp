@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "XmlHighlighter.h"
 
-#include <algorithm>
-
 namespace treskel::editor {
 namespace {
 
@@ -53,20 +51,21 @@ qsizetype TXmlHighlighter::FormatUpTo(const QString& text, qsizetype start, cons
 }
 
 void TXmlHighlighter::FormatReferences(const QString& text, qsizetype start, qsizetype end) {
-    // Searches stay between start and end: a line of many tags has many short texts, and
-    // looking past each to the end of the line would take time square in the line's length.
+    // Every character between start and end is looked at once: a line of many short texts, or
+    // a text of many references, is coloured in time linear in its length.
     const QStringView range = QStringView(text).first(end);
-    for (qsizetype at = range.indexOf(QLatin1Char('&'), start); at >= 0;
-         at = range.indexOf(QLatin1Char('&'), at + 1)) {
-        const qsizetype semicolon = range.indexOf(QLatin1Char(';'), at);
-        if (semicolon < 0)
-            return;
+    qsizetype at = range.indexOf(QLatin1Char('&'), start);
+    while (at >= 0) {
         // A name or a character number, nothing else, between "&" and ";".
-        const bool reference = semicolon > at + 1 && NameEnd(text, at + 1) >= semicolon &&
-                               std::none_of(text.begin() + at + 1, text.begin() + semicolon,
-                                            [](QChar c) { return c == QLatin1Char('&'); });
-        if (reference)
-            Paint(at, semicolon + 1, FReferenceFormat);
+        qsizetype stop = at + 1;
+        while (stop < end && range[stop] != QLatin1Char(';') && range[stop] != QLatin1Char('&') &&
+               !EndsName(range[stop]))
+            ++stop;
+        if (stop == end)
+            return;
+        if (range[stop] == QLatin1Char(';') && stop > at + 1)
+            Paint(at, stop + 1, FReferenceFormat);
+        at = range[stop] == QLatin1Char('&') ? stop : range.indexOf(QLatin1Char('&'), stop + 1);
     }
 }
 

@@ -114,10 +114,24 @@ std::string TXmlTreeModel::Segment(const XmlNode& node) {
 }
 
 QString TXmlTreeModel::Caption(const XmlNode& node) const {
+    // Laying a caption out takes time in its length at every paint, and a row shows no more
+    // than a line's width: a caption beyond this many characters shows its beginning and "…".
+    constexpr qsizetype kLongestCaption = 1000;
     std::string caption = Segment(node);
     if (FTreskel.NodeHasValue(node))
         caption.append(" = '").append(node.Text()).append("'");
-    return QString::fromStdString(caption);
+    if (caption.size() <= static_cast<std::size_t>(kLongestCaption))
+        return QString::fromStdString(caption);
+    // UTF-8 takes at most four bytes a character: these bytes hold the characters shown.
+    const std::size_t bytes =
+        std::min(caption.size(), static_cast<std::size_t>(kLongestCaption) * 4);
+    const QString shown = QString::fromUtf8(caption.data(), static_cast<qsizetype>(bytes));
+    if (bytes == caption.size() && shown.size() <= kLongestCaption)
+        return shown;
+    qsizetype cut = kLongestCaption;
+    if (shown.at(cut - 1).isHighSurrogate())
+        --cut;
+    return shown.left(cut) + QStringLiteral("…");
 }
 
 int TXmlTreeModel::RowOfNode(Item& parent, const XmlNode& node) const {

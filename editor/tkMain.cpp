@@ -38,6 +38,8 @@
 #include <QUndoStack>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace treskel::editor {
 namespace {
 
@@ -65,6 +67,9 @@ QLabel* NewLabel(const QString& name, const QString& caption, QWidget* parent) {
 QLineEdit* NewField(const QString& name, QWidget* parent) {
     auto* field = new QLineEdit(parent);
     field->setObjectName(name);
+    // A line edit cuts its text at 32767 characters by default: a longer path or value would
+    // be shown cut, and written back cut by Enter.
+    field->setMaxLength(std::numeric_limits<int>::max());
     field->setFixedHeight(21);
     // A soft bevel and no border.
     field->setStyleSheet(QStringLiteral(

@@ -25,6 +25,7 @@ const char* const kHighlighted = "<?xml version=\"1.0\"?>\n"
                                  "     c=\"multi\n"
                                  "line value\"/>\n"
                                  "  <s>&x</s><t>;</t><u/><v>&gt;</v>\n"
+                                 "  <w>&lt;&#62;&&quot;</w>\n"
                                  "</r>";
 
 } // namespace
@@ -101,6 +102,12 @@ private slots:
                                                                       << "none";
         QTest::newRow("reference after texts on one line") << "&gt;"
                                                            << "reference";
+        QTest::newRow("reference right after a reference") << "&#62;"
+                                                           << "reference";
+        QTest::newRow("ampersand right before a reference") << "&&quot;"
+                                                            << "none";
+        QTest::newRow("reference right after an ampersand") << "&quot;"
+                                                            << "reference";
         QTest::newRow("end tag") << "</r>"
                                  << "tag";
     }

@@ -406,6 +406,29 @@ private slots:
         QCOMPARE(EditorHarness::Clipboard(), whole);
     }
 
+    // A caption shows the beginning of a very long name or value, so painting the tree stays
+    // quick; the fields hold the whole text, so Enter there writes back every character.
+    void longNamesAndValuesAreCutInCaptionsOnly() {
+        const QString name = QStringLiteral("n") + QString(40'000, 'm');
+        const QString value = QString(100'000, 'b') + QStringLiteral("end");
+        editor->LoadText("<r><" + name.toUtf8() + ">" + value.toUtf8() + "</" + name.toUtf8() +
+                         "></r>");
+        editor->Reveal({"r"})->setExpanded(true);
+        const treskel::test::TreeItem item = editor->Item({"r"})->child(0);
+        const QString caption = item->text(0);
+        QVERIFY2(caption.size() < 2'000, qPrintable(QString::number(caption.size())));
+        QVERIFY(caption.startsWith(name.left(500)));
+        QVERIFY(caption.endsWith(QStringLiteral("…")));
+
+        editor->Click(item);
+        QCOMPARE(editor->XPath()->text(), "/r/" + name);
+        QCOMPARE(editor->NodeText()->text(), value);
+        QTest::keyClick(editor->NodeText(), Qt::Key_Return);
+        QCOMPARE(editor->NodeText()->text(), value);
+        QCOMPARE(editor->dialogs.errors, QStringList{});
+        QVERIFY(editor->DocumentXml().contains(value));
+    }
+
     void clickOnEmptySpaceShowsTheSelectedItem() {
         editor->Click({"Family", "Father = 'Orvald'"});
         editor->XPath()->setText(QStringLiteral("typed"));
