@@ -327,9 +327,14 @@ void XmlSource::AttributeGone(pugi::xml_node element, const std::string& name) {
 
 std::string_view XmlSource::IndentationAt(std::size_t start) const {
     const std::string_view text = Text();
+    const std::size_t known = lastIndented_ <= start ? lastIndented_ : 0;
     std::size_t lineStart = start;
-    while (lineStart > 0 && text[lineStart - 1] != '\n' && text[lineStart - 1] != '\r')
+    while (lineStart > known && text[lineStart - 1] != '\n' && text[lineStart - 1] != '\r')
         --lineStart;
+    if (lineStart == known && known > 0)
+        lineStart = lastLineStart_; // no line end since the place asked for last
+    lastIndented_ = start;
+    lastLineStart_ = lineStart;
     std::size_t end = lineStart;
     while (end < start && (text[end] == ' ' || text[end] == '\t'))
         ++end;

@@ -137,7 +137,9 @@ public:
     void AttributeGone(pugi::xml_node element, const std::string& name);
 
     const SourceLayout& Layout() const;
-    // The indentation of the line where an original node starts.
+    // The indentation of the line where an original node starts. Looks back no further than
+    // the place asked for last when that is on the same line, so that asking for the nodes of a
+    // long line in their order costs only the way between them.
     std::string_view IndentationAt(std::size_t start) const;
     // The line and column of an offset into the text. Counted on from the place asked for last,
     // so that asking for places near each other in a large text costs only the way between them.
@@ -179,6 +181,8 @@ private:
     mutable std::optional<SourceLayout> layout_;
     mutable std::size_t lastOffset_ = 0;
     mutable xmlchars::TextPosition lastPosition_;
+    mutable std::size_t lastIndented_ = 0;  // the place IndentationAt was asked for last
+    mutable std::size_t lastLineStart_ = 0; // and the start of its line
 };
 
 } // namespace treskel

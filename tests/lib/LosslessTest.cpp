@@ -319,6 +319,22 @@ TEST(Lossless, AnEditChangesOnlyWhatItEdits) {
              t.SetValue("/a/@v", "caf\xC3\xA9");
          },
          "<a v=\"caf\xC3\xA9\"/>"},
+        // New nodes among nodes that share a line take that line's indentation, asked for in
+        // the order the nodes stand in and back again.
+        {"new nodes deep in a document of one line", "<r><a><b><c/></b></a><e/></r>",
+         [](TTreskel& t) {
+             t.SetValue("/r/a/b/c/d", "1");
+             t.SetValue("/r/e/f", "2");
+         },
+         "<r><a><b><c><d>1</d></c></b></a><e><f>2</f></e></r>"},
+        {"new nodes beside nodes that share a line", "<r>\n    <a><b/></a>  <c/>\n  <d/>\n</r>\n",
+         [](TTreskel& t) {
+             t.SetValue("/r/d/z", "3");
+             t.SetValue("/r/a/b/x", "1");
+             t.SetValue("/r/c/y", "2");
+         },
+         "<r>\n    <a><b>\n        <x>1</x>\n    </b></a>  <c>\n        <y>2</y>\n    </c>\n  <d>\n"
+         "      <z>3</z>\n  </d>\n</r>\n"},
         // A value written into an element of several pieces leaves one: setting the joined
         // text back keeps that one piece.
         {"text and CDATA set back", "<a>&lt;<![CDATA[>]]></a>",
