@@ -99,12 +99,8 @@ XmlNode NextItem(const XmlNode& item) {
 
 XmlNode PreviousItem(const XmlNode& item) {
     if (item.Kind() == kAttributeNode) {
-        const XmlNode owner = item.OwnerElement();
-        XmlNode previous;
-        for (XmlNode attribute = owner.FirstAttribute(); attribute && attribute != item;
-             attribute = attribute.NextAttribute())
-            previous = attribute;
-        return previous ? previous : owner;
+        const XmlNode previous = item.PreviousAttribute();
+        return previous ? previous : item.OwnerElement();
     }
     if (XmlNode sibling = ItemBackFrom(item.PreviousSibling()))
         return LastInSubtree(sibling);

@@ -50,7 +50,7 @@ TXmlTreeModel::Rows& TXmlTreeModel::RowsOf(Item& item) const {
     if (!item.rows) {
         item.rows = std::make_unique<Rows>();
         // Once the document changed, its nodes may be gone: the item shows no rows.
-        if (!Stale() && item.node.Kind() != kAttributeNode) {
+        if (!Stale() && item.node.Kind() != kAttributeNode && item.level < kDeepestLevel) {
             Rows& rows = *item.rows;
             for (XmlNode attribute = item.node.FirstAttribute(); attribute;
                  attribute = attribute.NextAttribute())
@@ -69,6 +69,7 @@ TXmlTreeModel::Item& TXmlTreeModel::ItemAt(Item& parent, int row) const {
         item = std::make_unique<Item>();
         item->parent = &parent;
         item->row = row;
+        item->level = parent.level + 1;
         item->node = NodeAt(parent, row);
         ++FKept;
     }
@@ -157,9 +158,10 @@ QModelIndex TXmlTreeModel::IndexOfPath(const std::string& path) {
         return {}; // a path that does not resolve, with errors raised
     }
     const QModelIndex index = IndexOfNode(node);
-    // Only a predicate, which needs a quote, writes an item otherwise than the lists do.
+    // Only a predicate, which needs a quote, writes an item otherwise than the lists do; the
+    // item of an ancestor has a path of its own.
     const bool predicate = path.find_first_of("'\"") != std::string::npos;
-    if (!index.isValid() || predicate || PathOf(*ItemOf(index)) == path)
+    if (!index.isValid() || predicate || NodeOf(index) != node || PathOf(*ItemOf(index)) == path)
         return index;
     return {};
 }
@@ -184,6 +186,9 @@ QModelIndex TXmlTreeModel::IndexOfNode(const XmlNode& node) {
             return {};
         way.push_back(step);
     }
+    // Below the deepest level shown, the ancestor there stands for the node.
+    if (way.size() > kDeepestLevel)
+        way.erase(way.begin(), way.end() - static_cast<std::ptrdiff_t>(kDeepestLevel));
     Item* item = FTop.get();
     for (auto step = way.rbegin(); step != way.rend(); ++step) {
         const int row = RowOfNode(*item, *step);
@@ -283,6 +288,8 @@ bool TXmlTreeModel::hasChildren(const QModelIndex& parent) const {
     // Asked of every row as the view lays out its items: answered from the node, without
     // keeping an item for the row.
     auto* owner = static_cast<Item*>(parent.internalPointer());
+    if (owner && owner->level + 1 >= kDeepestLevel)
+        return false;
     if (!owner || Stale())
         return HasItems(NodeOf(parent));
     signed char& known = RowsOf(*owner).hasItems[static_cast<std::size_t>(parent.row())];

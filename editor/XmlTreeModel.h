@@ -35,15 +35,22 @@ public:
     // the nodes.
     void Reset();
 
+    // The tree shows nodes down to this level (the top-level item's children are level 1);
+    // items of this level show no rows. The view lays its expanded items out with a call per
+    // level and time square in the depth, so a deeper chain would overflow the stack.
+    static constexpr std::size_t kDeepestLevel = 1000;
+
     // The node an item stands for; none for an invalid index or once the document changed.
     XmlNode Node(const QModelIndex& index) const;
     // The item of the node an absolute path finds, when the path is written as the item lists
     // write it ("/Family/My/Child[1]/@Age") or holds a predicate ("/Family/My/Child[@Age='15']").
     // Invalid otherwise ("/Family/My/" and "/Family/My/Child[0]" included), and for "/"
-    // itself: the caller matches the top-level item.
+    // itself: the caller matches the top-level item. A node deeper than the tree shows gives
+    // the item of its ancestor at the deepest level, as IndexOfNode.
     QModelIndex IndexOfPath(const std::string& path);
     // The item that stands for node (an element, instruction, attribute or the document
-    // node); invalid when node is not listed in the tree.
+    // node); for a node deeper than the tree shows, the item of its ancestor at the deepest
+    // level; invalid when node is not listed in the tree.
     QModelIndex IndexOfNode(const XmlNode& node);
     // How many items are kept: those whose rows were asked for, and the top-level item.
     std::size_t KeptItems() const { return FKept; }
@@ -81,6 +88,7 @@ private:
         Item* parent = nullptr;
         XmlNode node;
         int row = 0;
+        std::size_t level = 0;
         std::unique_ptr<Rows> rows; // made when first asked for
     };
 

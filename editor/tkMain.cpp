@@ -214,7 +214,7 @@ void TfrmTreskelEditor::CreateControls() {
     Splitter2->setSizes({341, 344});
 
     FFindDialog = new TFindDialog(
-        FTreskel->Document(), [this] { return SelectedNode(); },
+        FTreskel->Document(), [this] { return FindStart(); },
         [this](const XmlNode& node) { Handle([&] { ShowNode(node); }); }, this);
 }
 

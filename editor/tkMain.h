@@ -137,6 +137,14 @@ private:
     // Selects and shows the item of a node, as a click on it does (a match of Find), clear
     // of the find dialog.
     void ShowNode(const XmlNode& node);
+    // Shows a node in the path and value fields and the source pane.
+    void ShowFields(const XmlNode& node);
+    // Tells in the status bar that the node the fields show lies deeper than the tree shows,
+    // and the item of its ancestor is selected.
+    void TellShownAncestor();
+    // The node Find starts from: the selected item's, or the node the fields show when the
+    // selected item stands for it.
+    XmlNode FindStart();
     // Expands or collapses the selected item with everything below it.
     void actExpandAllClick();
     void actCollapseAllClick();
@@ -209,6 +217,7 @@ private:
         bool cut = false;
     };
     SourcePane FSourcePane;
+    XmlNode FFieldsNode; // the node the fields show, as of the last refresh or click
 
     gui::Dialogs& FDialogs;
     std::unique_ptr<TTreskel> FTreskel;

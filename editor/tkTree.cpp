@@ -9,6 +9,7 @@
 #include "XmlTreeModel.h"
 #include "XmlTreeView.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
@@ -58,7 +59,16 @@ void TfrmTreskelEditor::RefreshTree() {
     }
     if (!tvXMLTree->SelectedIndex().isValid())
         tvXMLTree->setCurrentIndex(top);
-    tvXMLTreeClick();
+    // A node deeper than the tree shows stays in the fields, its ancestor selected; a refusal
+    // the edit met stays in the status bar before the notice of that.
+    const XmlNode node = match.isValid() && match != top ? FTreskel->FindNode(path) : XmlNode();
+    if (node && FTreeModel->Node(match) != node) {
+        if (lblMessage->text().isEmpty())
+            TellShownAncestor();
+        ShowFields(node);
+    } else {
+        tvXMLTreeClick();
+    }
 }
 
 void TfrmTreskelEditor::ShowNode(const XmlNode& node) {
@@ -66,11 +76,28 @@ void TfrmTreskelEditor::ShowNode(const XmlNode& node) {
     if (!index.isValid())
         return;
     tvXMLTree->SelectAndReveal(index);
+    if (FTreeModel->Node(index) != node)
+        TellShownAncestor();
     // The find dialog may stand over the tree: the match is scrolled out from under it, or
     // else the dialog moves off the match.
     if (!tvXMLTree->ScrollClearOf(index, *FFindDialog))
         FFindDialog->MoveClearOf(tvXMLTree->GlobalRowRect(index));
-    tvXMLTreeClick();
+    ShowFields(node);
+}
+
+XmlNode TfrmTreskelEditor::FindStart() {
+    // The node the fields show, when the selected item stands for it as its ancestor.
+    const QModelIndex selected = tvXMLTree->SelectedIndex();
+    if (FFieldsNode && FTreeModel->Node(selected) != FFieldsNode &&
+        FTreeModel->IndexOfNode(FFieldsNode) == selected)
+        return FFieldsNode;
+    return FTreeModel->Node(selected);
+}
+
+void TfrmTreskelEditor::TellShownAncestor() {
+    ShowError(QStringLiteral("The node lies deeper than the %1 levels the tree shows: its "
+                             "ancestor at the deepest level is selected.")
+                  .arg(QLocale().toString(static_cast<qulonglong>(TXmlTreeModel::kDeepestLevel))));
 }
 
 void TfrmTreskelEditor::actExpandAllClick() {
@@ -114,9 +141,12 @@ void TfrmTreskelEditor::actCollapseAllClick() {
 
 void TfrmTreskelEditor::tvXMLTreeClick() {
     const QModelIndex item = tvXMLTree->SelectedIndex();
-    if (!item.isValid())
-        return;
-    const XmlNode node = FTreeModel->Node(item);
+    if (item.isValid())
+        ShowFields(FTreeModel->Node(item));
+}
+
+void TfrmTreskelEditor::ShowFields(const XmlNode& node) {
+    FFieldsNode = node;
     edXPath->setText(QString::fromStdString(FTreskel->GetNodePath(node)));
     const std::string path = PathText();
     edNodeText->setText(QString::fromStdString(FTreskel->GetValue(path).ToString()));

@@ -460,6 +460,13 @@ XmlNode XmlNode::NextAttribute() const {
     return next ? XmlNode(document_, node_, next.internal_object()) : XmlNode();
 }
 
+XmlNode XmlNode::PreviousAttribute() const {
+    if (!attribute_)
+        return {};
+    pugi::xml_attribute previous = pugi::xml_attribute(attribute_).previous_attribute();
+    return previous ? XmlNode(document_, node_, previous.internal_object()) : XmlNode();
+}
+
 std::size_t XmlNode::AttributeCount() const {
     std::size_t count = 0;
     for (XmlNode attribute = FirstAttribute(); attribute; attribute = attribute.NextAttribute())

@@ -81,6 +81,14 @@ private slots:
         QTest::newRow("backward") << QByteArray() << "/Family/Uncle"
                                   << "child" << false << true << "/Family/My/Child[2]"
                                   << "";
+        QTest::newRow("backward, the attribute before")
+            << QByteArray("<a x='m' y='m' z='m'/>") << "/a/@z"
+            << "m" << false << true << "/a/@y"
+            << "";
+        QTest::newRow("backward, from the first attribute to its element")
+            << QByteArray("<m x='m' y='m'/>") << "/m/@x"
+            << "m" << false << true << "/m"
+            << "";
         QTest::newRow("wraps at the end")
             << QByteArray() << "/Family/Uncle/Wife"
             << "father" << false << false << "/Family/Father" << wrappedAtEnd;

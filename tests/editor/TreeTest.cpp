@@ -429,6 +429,72 @@ private slots:
         QVERIFY(editor->DocumentXml().contains(value));
     }
 
+    // The tree shows nodes down to its deepest level; Expand All stops there. A chain of
+    // 100,000 expanded items used to overflow the stack as the view laid them out.
+    void expandAllStopsAtTheDeepestLevel() {
+        constexpr int kLevels = 100'000;
+        editor->LoadText(QByteArray("<a>").repeated(kLevels) +
+                         QByteArray("</a>").repeated(kLevels));
+        editor->Click({"a"});
+        editor->MenuItem("actExpandAll")->trigger();
+        QCOMPARE(editor->StatusMessage(), QString());
+        auto item = editor->Item({"a"});
+        std::size_t level = 1;
+        for (; item->isExpanded(); ++level)
+            item = item->child(0);
+        QCOMPARE(level, treskel::editor::TXmlTreeModel::kDeepestLevel);
+        QVERIFY(!item->mayHaveItems());
+    }
+
+    // A node deeper than the tree shows, reached by its path or by Find, stays in the fields
+    // with its ancestor at the deepest level selected; Enter in the value field sets the node
+    // itself, and Find goes on from it.
+    void nodeDeeperThanTheTreeShowsStaysInTheFields_data() {
+        QTest::addColumn<bool>("find");
+        QTest::newRow("path field") << false;
+        QTest::newRow("find") << true;
+    }
+    void nodeDeeperThanTheTreeShowsStaysInTheFields() {
+        QFETCH(bool, find);
+        constexpr int kLevels = 100'000;
+        editor->LoadText(QByteArray("<a>").repeated(kLevels) + "<b>deep</b><b>deep</b>" +
+                         QByteArray("</a>").repeated(kLevels));
+        const QString deep = QStringLiteral("/a").repeated(kLevels) + QStringLiteral("/b");
+        auto* dialog = editor->FindDialog();
+        if (find) {
+            dialog->Open();
+            dialog->findChild<QLineEdit*>("edFindText")->setText(QStringLiteral("deep"));
+            QTest::mouseClick(dialog->findChild<QWidget*>("btnFindNext"), Qt::LeftButton);
+            QTRY_VERIFY(!dialog->IsSearching());
+        } else {
+            // Set, not typed: a key at a time, 200,000 characters take long.
+            editor->XPath()->setText(deep);
+            QTest::keyClick(editor->XPath(), Qt::Key_Return);
+        }
+        QCOMPARE(editor->XPath()->text(), deep);
+        QCOMPARE(editor->NodeText()->text(), QStringLiteral("deep"));
+        QCOMPARE(editor->SelectedCaptions().size(),
+                 static_cast<qsizetype>(treskel::editor::TXmlTreeModel::kDeepestLevel));
+        QCOMPARE(editor->StatusMessage(),
+                 QStringLiteral("The node lies deeper than the %1 levels the tree shows: its "
+                                "ancestor at the deepest level is selected.")
+                     .arg(QLocale().toString(1000)));
+
+        if (find) {
+            QTest::mouseClick(dialog->findChild<QWidget*>("btnFindNext"), Qt::LeftButton);
+            QTRY_VERIFY(!dialog->IsSearching());
+            QCOMPARE(editor->XPath()->text(), deep + QStringLiteral("[1]"));
+        }
+        const QString path = editor->XPath()->text();
+        editor->Enter(editor->NodeText(), QStringLiteral("set"));
+        QCOMPARE(editor->dialogs.errors, QStringList{});
+        QCOMPARE(editor->XPath()->text(), path);
+        QCOMPARE(editor->NodeText()->text(), QStringLiteral("set"));
+        treskel::TTreskel saved;
+        saved.LoadFromXML(editor->DocumentXml().toStdString());
+        QCOMPARE(saved.GetValue(path.toStdString()).ToString(), std::string("set"));
+    }
+
     void clickOnEmptySpaceShowsTheSelectedItem() {
         editor->Click({"Family", "Father = 'Orvald'"});
         editor->XPath()->setText(QStringLiteral("typed"));

@@ -82,6 +82,7 @@ TEST(AttributeDefaults, ReadWhereTheElementDoesNotWriteThem) {
     EXPECT_FALSE(treskel.FindNode("/r/img[1]/@alt").IsDefault());
     EXPECT_EQ(declared.Xml(), "alt=\"none\"");
     EXPECT_FALSE(declared.NextAttribute());
+    EXPECT_FALSE(declared.PreviousAttribute());
     EXPECT_EQ(treskel.Document().SaveToXML(), kText); // reading wrote nothing
 }
 

@@ -402,6 +402,20 @@ TEST(XmlDom, NodesKeepTheirIdentity) {
     EXPECT_EQ(root.ChildAt(1).IndexAmongNamesakes(), 1u);
 }
 
+TEST(XmlDom, AttributesStepBothWays) {
+    XmlDocument document;
+    document.LoadFromXML("<r a='1' b='2' c='3'/>");
+    const XmlNode root = document.DocumentElement();
+    std::vector<std::string> backward;
+    for (XmlNode attribute = root.AttributeNamed("c"); attribute;
+         attribute = attribute.PreviousAttribute())
+        backward.push_back(attribute.Name());
+    EXPECT_EQ(backward, (std::vector<std::string>{"c", "b", "a"}));
+    EXPECT_EQ(root.FirstAttribute().NextAttribute().PreviousAttribute(), root.FirstAttribute());
+    EXPECT_FALSE(root.PreviousAttribute()); // an element is no attribute
+    EXPECT_FALSE(XmlNode().PreviousAttribute());
+}
+
 TEST(XmlDom, ListedChildrenAreElementsAndInstructions) {
     XmlDocument document;
     document.LoadFromXML(

@@ -106,6 +106,7 @@ public:
     // document writes them: never a default its document type declares.
     XmlNode FirstAttribute() const;
     XmlNode NextAttribute() const;
+    XmlNode PreviousAttribute() const;
     std::size_t AttributeCount() const;
     XmlNode AttributeNamed(std::string_view name) const;
     // The attribute of that name, or, where the element does not write it, the default that
