@@ -103,7 +103,9 @@ public:
     bool IsListed() const;
 
     // Attributes of an element (and the pseudo-attributes of the XML declaration), as the
-    // document writes them: never a default its document type declares.
+    // document writes them: never a default its document type declares. Next and Previous
+    // step from an attribute to its neighbour, each in constant time; none past either end,
+    // and none from a node that is no written attribute (a default has no neighbours).
     XmlNode FirstAttribute() const;
     XmlNode NextAttribute() const;
     XmlNode PreviousAttribute() const;
