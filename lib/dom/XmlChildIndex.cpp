@@ -304,7 +304,7 @@ void XmlChildIndex::Appended(pugi::xml_node parent, pugi::xml_node child) {
 }
 
 template <class IsMember>
-bool XmlChildIndex::Join(Entry& entry, Sequence& sequence, Block* Slots::*which,
+void XmlChildIndex::Join(Entry& entry, Sequence& sequence, Block* Slots::*which,
                          pugi::xml_node child, IsMember&& isMember) {
     auto moved = [&](pugi::xml_node_struct* member, Block& block) {
         entry.slot[member].*which = &block;
@@ -316,31 +316,29 @@ bool XmlChildIndex::Join(Entry& entry, Sequence& sequence, Block* Slots::*which,
         auto found = entry.slot.find(sibling.internal_object());
         return found == entry.slot.end() ? nullptr : found->second.*which;
     };
-    // The member nearest before or after child, walking both ways at once.
     auto offsetOf = [](const Block& block, pugi::xml_node member) {
         return static_cast<std::size_t>(
             std::ranges::find(block.children, member.internal_object()) - block.children.begin());
     };
+    // Next to the nearest member, walking both ways at once, or at the end reached first.
     Block* joined = nullptr;
     pugi::xml_node before = child.previous_sibling();
     pugi::xml_node after = child.next_sibling();
-    for (std::size_t walked = 0; !joined && walked < kLinearScanLimit; ++walked) {
-        if (Block* previous = blockOf(before))
+    while (!joined) {
+        if (sequence.live == 0 || !after) // the only member, or the last
+            joined = &sequence.Append(child.internal_object());
+        else if (Block* previous = blockOf(before))
             joined = &sequence.Insert(*previous, offsetOf(*previous, before) + 1,
                                       child.internal_object(), moved);
         else if (Block* next = blockOf(after))
             joined =
                 &sequence.Insert(*next, offsetOf(*next, after), child.internal_object(), moved);
-        else if (!before && !sequence.blocks.empty()) // the first member
+        else if (!before) // the first member
             joined = &sequence.Insert(*sequence.blocks.front(), 0, child.internal_object(), moved);
-        else if (!before || !after) // the only member, or the last
-            joined = &sequence.Append(child.internal_object());
         before = before.previous_sibling();
         after = after.next_sibling();
     }
-    if (joined)
-        entry.slot[child.internal_object()].*which = joined;
-    return joined != nullptr;
+    entry.slot[child.internal_object()].*which = joined;
 }
 
 void XmlChildIndex::Inserted(pugi::xml_node child) {
@@ -354,12 +352,10 @@ void XmlChildIndex::Inserted(pugi::xml_node child) {
     auto list = entry.byName.find(name);
     if (list == entry.byName.end())
         list = entry.byName.emplace(std::string(name), Sequence{}).first;
-    const bool joined =
-        Join(entry, list->second, &Slots::byName, child,
-             [&](pugi::xml_node sibling) { return DomName(sibling) == name; }) &&
-        (!IsListedChild(child) || Join(entry, entry.listed, &Slots::listed, child, &IsListedChild));
-    if (!joined) // no neighbour near: the entry is built again when asked
-        entries_.erase(found);
+    Join(entry, list->second, &Slots::byName, child,
+         [&](pugi::xml_node sibling) { return DomName(sibling) == name; });
+    if (IsListedChild(child))
+        Join(entry, entry.listed, &Slots::listed, child, &IsListedChild);
 }
 
 void XmlChildIndex::Renamed(pugi::xml_node child, std::string_view from) {
@@ -376,9 +372,8 @@ void XmlChildIndex::Renamed(pugi::xml_node child, std::string_view from) {
     auto list = entry.byName.find(name);
     if (list == entry.byName.end())
         list = entry.byName.emplace(std::string(name), Sequence{}).first;
-    if (!Join(entry, list->second, &Slots::byName, child,
-              [&](pugi::xml_node sibling) { return DomName(sibling) == name; }))
-        entries_.erase(found);
+    Join(entry, list->second, &Slots::byName, child,
+         [&](pugi::xml_node sibling) { return DomName(sibling) == name; });
 }
 
 void XmlChildIndex::LeaveName(Entry& entry, pugi::xml_node child, std::string_view name) {

@@ -117,10 +117,11 @@ private:
                              Scan&& scan);
     static void Add(Entry& entry, pugi::xml_node child);
     // Puts child, which stands among the children of entry's parent, into sequence (in the
-    // blocks that which names) next to the nearest member found by isMember among its
-    // siblings; false when none stands within a short walk either way, nor an end.
+    // blocks that which names), next to the member found by isMember nearest to it among its
+    // siblings, or at the end of the siblings reached first: the walk is as long as the
+    // distance to the nearest member or end.
     template <class IsMember>
-    static bool Join(Entry& entry, Sequence& sequence, Block* Slots::*which, pugi::xml_node child,
+    static void Join(Entry& entry, Sequence& sequence, Block* Slots::*which, pugi::xml_node child,
                      IsMember&& isMember);
     // Takes child out of the sequence of its name; a sequence left empty goes.
     static void LeaveName(Entry& entry, pugi::xml_node child, std::string_view name);

@@ -842,11 +842,21 @@ TEST(XmlDom, WideNodesAreIndexedAndTheIndexFollowsEdits) {
                  wide.InsertElement(XmlPlace::After, "c");
              }
          }},
+        {"inserted far from their namesakes, and under names new to the parent",
+         [&] {
+             for (int i = 0; i < 30; ++i) {
+                 XmlNode at = root.NthChildNamed("b", 20 * i);
+                 at.InsertComment(XmlPlace::After, "c");
+                 at.InsertElement(XmlPlace::Before, "n" + std::to_string(i));
+             }
+         }},
         {"renamed in the middle",
          [&] {
              for (int i = 0; i < 40; ++i)
                  root.NthChildNamed(i % 2 ? "a" : "b", 300 + i).Rename(i % 3 ? "c" : "y");
              root.NthChildNamed("x", 0).Rename("b");
+             for (int i = 0; i < 30; ++i)
+                 root.NthChildNamed("b", 20 * i).Rename("m" + std::to_string(i % 3));
          }},
         {"moved into the middle",
          [&] {
