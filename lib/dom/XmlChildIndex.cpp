@@ -2,6 +2,7 @@
 #include "dom/XmlChildIndex.h"
 #include "dom/XmlDomImpl.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace treskel {
@@ -9,6 +10,9 @@ namespace {
 
 // Children scanned one by one before a parent is indexed: small parents never pay for an index.
 constexpr std::size_t kLinearScanLimit = 32;
+// Children a block of the index holds as it is built or appended to; one grown to twice as
+// many by insertions is split.
+constexpr std::size_t kBlockSize = 64;
 
 std::size_t LowestBit(std::size_t i) {
     return i & (~i + 1);
@@ -37,58 +41,91 @@ std::string_view DomName(pugi::xml_node node) {
     }
 }
 
-void XmlChildIndex::Sequence::Append(pugi::xml_node_struct* child) {
-    slots.push_back(child);
+XmlChildIndex::Block& XmlChildIndex::Sequence::Append(pugi::xml_node_struct* child) {
     ++live;
-    if (counts.empty())
-        return;
-    // The new node counts the new slot, and the nodes before it that cover the rest of its range.
-    const std::size_t i = slots.size();
-    std::size_t count = 1;
+    if (!blocks.empty() && blocks.back()->children.size() < kBlockSize) {
+        blocks.back()->children.push_back(child);
+        Grow(blocks.size() - 1, 1);
+        return *blocks.back();
+    }
+    Block& block = *blocks.emplace_back(std::make_unique<Block>());
+    block.children.reserve(kBlockSize);
+    block.children.push_back(child);
+    block.place = blocks.size() - 1;
+    // The new node counts the new block, and the nodes before it that cover the rest of its
+    // range.
+    const std::size_t i = blocks.size();
+    std::size_t size = 1;
     for (std::size_t step = 1; step < LowestBit(i); step <<= 1)
-        count += counts[i - step];
-    counts.push_back(count);
+        size += sizes[i - step];
+    sizes.push_back(size);
+    return block;
 }
 
-void XmlChildIndex::Sequence::Clear(std::size_t slot) {
-    if (counts.empty()) { // every slot is filled: node i counts all of its range
-        counts.resize(slots.size() + 1);
-        for (std::size_t i = 1; i < counts.size(); ++i)
-            counts[i] = LowestBit(i);
+template <class Moved>
+XmlChildIndex::Block& XmlChildIndex::Sequence::Insert(Block& block, std::size_t offset,
+                                                      pugi::xml_node_struct* child, Moved&& moved) {
+    ++live;
+    block.children.insert(block.children.begin() + static_cast<std::ptrdiff_t>(offset), child);
+    if (block.children.size() <= 2 * kBlockSize) {
+        Grow(block.place, 1);
+        return block;
     }
-    slots[slot] = nullptr;
-    for (std::size_t i = slot + 1; i < counts.size(); i += LowestBit(i))
-        --counts[i];
+    // Split in two halves: the blocks after it move one place on, and are counted again.
+    auto next = std::make_unique<Block>();
+    const auto half = block.children.begin() + static_cast<std::ptrdiff_t>(kBlockSize);
+    next->children.assign(half, block.children.end());
+    block.children.erase(half, block.children.end());
+    Block& second = **blocks.insert(blocks.begin() + static_cast<std::ptrdiff_t>(block.place + 1),
+                                    std::move(next));
+    for (pugi::xml_node_struct* movedChild : second.children)
+        moved(movedChild, second);
+    for (std::size_t place = block.place + 1; place < blocks.size(); ++place)
+        blocks[place]->place = place;
+    Recount();
+    return offset < kBlockSize ? block : second;
+}
+
+void XmlChildIndex::Sequence::Erase(Block& block, pugi::xml_node_struct* child) {
+    std::erase(block.children, child);
+    Grow(block.place, ~std::size_t{0});
     --live;
 }
 
-std::size_t XmlChildIndex::Sequence::LiveBefore(std::size_t slot) const {
-    if (counts.empty())
-        return slot;
+std::size_t XmlChildIndex::Sequence::Before(const Block& block,
+                                            pugi::xml_node_struct* child) const {
     std::size_t count = 0;
-    for (std::size_t i = slot; i > 0; i -= LowestBit(i))
-        count += counts[i];
-    return count;
+    for (std::size_t i = block.place; i > 0; i -= LowestBit(i))
+        count += sizes[i];
+    return count + static_cast<std::size_t>(std::ranges::find(block.children, child) -
+                                            block.children.begin());
 }
 
-std::size_t XmlChildIndex::Sequence::SlotOfNth(std::size_t n) const {
-    if (counts.empty())
-        return n;
-    // Descends to the last position with at most n filled slots up to it: the slot after it
+pugi::xml_node_struct* XmlChildIndex::Sequence::Nth(std::size_t n) const {
+    // Descends to the last position with at most n children up to it: the block after it
     // holds the n-th child.
     std::size_t position = 0;
-    for (std::size_t step = std::bit_floor(slots.size()); step > 0; step >>= 1) {
-        if (position + step < counts.size() && counts[position + step] <= n) {
+    for (std::size_t step = std::bit_floor(blocks.size()); step > 0; step >>= 1) {
+        if (position + step < sizes.size() && sizes[position + step] <= n) {
             position += step;
-            n -= counts[position];
+            n -= sizes[position];
         }
     }
-    return position;
+    return blocks[position]->children[n];
 }
 
-void XmlChildIndex::Sequence::Compact() {
-    std::erase(slots, nullptr);
-    counts.clear();
+void XmlChildIndex::Sequence::Grow(std::size_t place, std::size_t delta) {
+    for (std::size_t i = place + 1; i < sizes.size(); i += LowestBit(i))
+        sizes[i] += delta;
+}
+
+void XmlChildIndex::Sequence::Recount() {
+    sizes.assign(blocks.size() + 1, 0);
+    for (std::size_t i = 1; i < sizes.size(); ++i) {
+        sizes[i] += blocks[i - 1]->children.size();
+        if (const std::size_t up = i + LowestBit(i); up < sizes.size())
+            sizes[up] += sizes[i];
+    }
 }
 
 const XmlChildIndex::Entry* XmlChildIndex::Find(pugi::xml_node parent) const {
@@ -125,12 +162,9 @@ void XmlChildIndex::Add(Entry& entry, pugi::xml_node child) {
     if (list == entry.byName.end())
         list = entry.byName.emplace(std::string(name), Sequence{}).first;
     Slots& slots = entry.slot[child.internal_object()];
-    slots.byName = list->second.slots.size();
-    list->second.Append(child.internal_object());
-    if (IsListedChild(child)) {
-        slots.listed = entry.listed.slots.size();
-        entry.listed.Append(child.internal_object());
-    }
+    slots.byName = &list->second.Append(child.internal_object());
+    if (IsListedChild(child))
+        slots.listed = &entry.listed.Append(child.internal_object());
 }
 
 pugi::xml_node XmlChildIndex::Nth(pugi::xml_node parent, std::string_view name, int index) {
@@ -150,8 +184,7 @@ pugi::xml_node XmlChildIndex::Nth(pugi::xml_node parent, std::string_view name, 
     auto list = entry->byName.find(name);
     if (list == entry->byName.end() || static_cast<std::size_t>(index) >= list->second.live)
         return {};
-    const Sequence& namesakes = list->second;
-    return pugi::xml_node(namesakes.slots[namesakes.SlotOfNth(static_cast<std::size_t>(index))]);
+    return pugi::xml_node(list->second.Nth(static_cast<std::size_t>(index)));
 }
 
 pugi::xml_node XmlChildIndex::FirstWhere(pugi::xml_node parent, std::string_view name,
@@ -171,14 +204,17 @@ pugi::xml_node XmlChildIndex::FirstWhere(pugi::xml_node parent, std::string_view
         });
     if (!entry)
         return found;
-    // A new entry has no empty slots: the tested namesakes come first.
+    // A new entry holds the children in order: the tested namesakes come first.
     auto list = entry->byName.find(name);
     if (list == entry->byName.end())
         return {};
-    const std::vector<pugi::xml_node_struct*>& slots = list->second.slots;
-    for (std::size_t slot = tested; slot < slots.size(); ++slot) {
-        if (slots[slot] != nullptr && test(pugi::xml_node(slots[slot])))
-            return pugi::xml_node(slots[slot]);
+    for (const std::unique_ptr<Block>& block : list->second.blocks) {
+        for (pugi::xml_node_struct* child : block->children) {
+            if (tested > 0)
+                --tested;
+            else if (test(pugi::xml_node(child)))
+                return pugi::xml_node(child);
+        }
     }
     return {};
 }
@@ -213,7 +249,7 @@ std::size_t XmlChildIndex::OrdinalAmongNamesakes(pugi::xml_node node) {
     auto namesakes = entry->byName.find(name);
     if (slot == entry->slot.end() || namesakes == entry->byName.end())
         return 0;
-    return namesakes->second.LiveBefore(slot->second.byName);
+    return namesakes->second.Before(*slot->second.byName, node.internal_object());
 }
 
 std::size_t XmlChildIndex::ListedCount(pugi::xml_node parent) {
@@ -240,7 +276,7 @@ pugi::xml_node XmlChildIndex::NthListed(pugi::xml_node parent, std::size_t index
         return found;
     if (index >= entry->listed.live)
         return {};
-    return pugi::xml_node(entry->listed.slots[entry->listed.SlotOfNth(index)]);
+    return pugi::xml_node(entry->listed.Nth(index));
 }
 
 std::size_t XmlChildIndex::OrdinalAmongListed(pugi::xml_node node) {
@@ -256,7 +292,9 @@ std::size_t XmlChildIndex::OrdinalAmongListed(pugi::xml_node node) {
     if (!entry)
         return seen;
     auto slot = entry->slot.find(node.internal_object());
-    return slot == entry->slot.end() ? 0 : entry->listed.LiveBefore(slot->second.listed);
+    return slot == entry->slot.end() || !slot->second.listed
+               ? 0
+               : entry->listed.Before(*slot->second.listed, node.internal_object());
 }
 
 void XmlChildIndex::Appended(pugi::xml_node parent, pugi::xml_node child) {
@@ -265,14 +303,88 @@ void XmlChildIndex::Appended(pugi::xml_node parent, pugi::xml_node child) {
         Add(found->second, child);
 }
 
-template <class SlotOf>
-void XmlChildIndex::Clear(Sequence& sequence, std::size_t slot, SlotOf&& slotOf) {
-    sequence.Clear(slot);
-    if (sequence.live * 2 >= sequence.slots.size())
+template <class IsMember>
+void XmlChildIndex::Join(Entry& entry, Sequence& sequence, Block* Slots::*which,
+                         pugi::xml_node child, IsMember&& isMember) {
+    auto moved = [&](pugi::xml_node_struct* member, Block& block) {
+        entry.slot[member].*which = &block;
+    };
+    // The block of a member, when sibling is one.
+    auto blockOf = [&](pugi::xml_node sibling) -> Block* {
+        if (!sibling || !isMember(sibling))
+            return nullptr;
+        auto found = entry.slot.find(sibling.internal_object());
+        return found == entry.slot.end() ? nullptr : found->second.*which;
+    };
+    auto offsetOf = [](const Block& block, pugi::xml_node member) {
+        return static_cast<std::size_t>(
+            std::ranges::find(block.children, member.internal_object()) - block.children.begin());
+    };
+    // Next to the nearest member, walking both ways at once, or at the end reached first.
+    Block* joined = nullptr;
+    pugi::xml_node before = child.previous_sibling();
+    pugi::xml_node after = child.next_sibling();
+    while (!joined) {
+        if (sequence.live == 0 || !after) // the only member, or the last
+            joined = &sequence.Append(child.internal_object());
+        else if (Block* previous = blockOf(before))
+            joined = &sequence.Insert(*previous, offsetOf(*previous, before) + 1,
+                                      child.internal_object(), moved);
+        else if (Block* next = blockOf(after))
+            joined =
+                &sequence.Insert(*next, offsetOf(*next, after), child.internal_object(), moved);
+        else if (!before) // the first member
+            joined = &sequence.Insert(*sequence.blocks.front(), 0, child.internal_object(), moved);
+        before = before.previous_sibling();
+        after = after.next_sibling();
+    }
+    entry.slot[child.internal_object()].*which = joined;
+}
+
+void XmlChildIndex::Inserted(pugi::xml_node child) {
+    auto found = entries_.find(child.parent().internal_object());
+    if (found == entries_.end())
         return;
-    sequence.Compact(); // most slots are empty
-    for (std::size_t i = 0; i < sequence.slots.size(); ++i)
-        slotOf(sequence.slots[i]) = i;
+    Entry& entry = found->second;
+    if (entry.slot.contains(child.internal_object()))
+        return;
+    const auto name = DomName(child);
+    auto list = entry.byName.find(name);
+    if (list == entry.byName.end())
+        list = entry.byName.emplace(std::string(name), Sequence{}).first;
+    Join(entry, list->second, &Slots::byName, child,
+         [&](pugi::xml_node sibling) { return DomName(sibling) == name; });
+    if (IsListedChild(child))
+        Join(entry, entry.listed, &Slots::listed, child, &IsListedChild);
+}
+
+void XmlChildIndex::Renamed(pugi::xml_node child, std::string_view from) {
+    auto found = entries_.find(child.parent().internal_object());
+    if (found == entries_.end())
+        return;
+    Entry& entry = found->second;
+    if (!entry.slot.contains(child.internal_object())) {
+        entries_.erase(found);
+        return;
+    }
+    LeaveName(entry, child, from);
+    const auto name = DomName(child);
+    auto list = entry.byName.find(name);
+    if (list == entry.byName.end())
+        list = entry.byName.emplace(std::string(name), Sequence{}).first;
+    Join(entry, list->second, &Slots::byName, child,
+         [&](pugi::xml_node sibling) { return DomName(sibling) == name; });
+}
+
+void XmlChildIndex::LeaveName(Entry& entry, pugi::xml_node child, std::string_view name) {
+    auto slot = entry.slot.find(child.internal_object());
+    auto list = entry.byName.find(name);
+    if (slot == entry.slot.end() || list == entry.byName.end() || !slot->second.byName)
+        return;
+    list->second.Erase(*slot->second.byName, child.internal_object());
+    slot->second.byName = nullptr;
+    if (list->second.live == 0)
+        entry.byName.erase(list);
 }
 
 void XmlChildIndex::Removing(pugi::xml_node child) {
@@ -282,25 +394,16 @@ void XmlChildIndex::Removing(pugi::xml_node child) {
 
 void XmlChildIndex::Leaving(pugi::xml_node child) {
     auto found = entries_.find(child.parent().internal_object());
-    if (found != entries_.end()) {
-        Entry& entry = found->second;
-        auto slot = entry.slot.find(child.internal_object());
-        auto list = entry.byName.find(DomName(child));
-        if (slot != entry.slot.end() && list != entry.byName.end()) {
-            const Slots slots = slot->second;
-            entry.slot.erase(slot);
-            Clear(list->second, slots.byName, [&](pugi::xml_node_struct* namesake) -> std::size_t& {
-                return entry.slot[namesake].byName;
-            });
-            if (list->second.live == 0)
-                entry.byName.erase(list);
-            if (slots.listed != kNotListed)
-                Clear(entry.listed, slots.listed,
-                      [&](pugi::xml_node_struct* listed) -> std::size_t& {
-                          return entry.slot[listed].listed;
-                      });
-        }
-    }
+    if (found == entries_.end())
+        return;
+    Entry& entry = found->second;
+    auto slot = entry.slot.find(child.internal_object());
+    if (slot == entry.slot.end())
+        return;
+    LeaveName(entry, child, DomName(child));
+    if (Block* listed = slot->second.listed)
+        entry.listed.Erase(*listed, child.internal_object());
+    entry.slot.erase(slot);
 }
 
 void XmlChildIndex::Emptying(pugi::xml_node parent) {

@@ -4,13 +4,14 @@
 // Finds the n-th child of a given name, or the n-th listed child (element or processing
 // instruction), without walking all children of wide nodes: a parent whose children are looked
 // up past a short linear scan gets an index of its children by name and of its listed children.
-// Appends and removals keep it up to date in O(log n); emptying or removing a node drops the
-// entries of the indexed nodes that go with it.
+// Appends, insertions, renames and removals keep it up to date in O(log n), and a walk of one
+// block; emptying or removing a node drops the entries of the indexed nodes that go with it.
 
 #include <pugixml.hpp>
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -54,10 +55,10 @@ public:
     // The children of parent are about to be removed: the entries of parent and of every
     // element below it are dropped.
     void Emptying(pugi::xml_node parent);
-    // parent gained a child elsewhere than at its end: its entry is built again when asked.
-    void Inserted(pugi::xml_node parent) { entries_.erase(parent.internal_object()); }
-    // child was renamed: its parent's entry is built again when asked.
-    void Renamed(pugi::xml_node child) { Inserted(child.parent()); }
+    // The tree gained child elsewhere than at the end of its parent's children.
+    void Inserted(pugi::xml_node child);
+    // child, named from before, has its new name.
+    void Renamed(pugi::xml_node child, std::string_view from);
     // The tree changed in any other way.
     void Invalidate() { entries_.clear(); }
 
@@ -68,32 +69,42 @@ private:
             return std::hash<std::string_view>{}(text);
         }
     };
-    // Children in document order: those of one name, or the listed ones. A removed child leaves
-    // an empty slot until most slots are empty; a Fenwick tree counts the filled slots, so that
-    // the n-th child and the children before a slot are found in O(log n).
+    // Children in document order: those of one name, or the listed ones, in blocks of some
+    // dozens, so that a child inserted among others moves only the rest of its block. A
+    // Fenwick tree over the sizes of the blocks finds the n-th child, and the children before
+    // a block, in O(log n).
+    struct Block {
+        std::vector<pugi::xml_node_struct*> children;
+        std::size_t place = 0; // among the blocks of its sequence
+    };
     struct Sequence {
-        std::vector<pugi::xml_node_struct*> slots; // null where a child was removed
-        // The Fenwick tree, from index 1: node i counts the filled slots in
-        // (i - LowestBit(i), i]. Kept only while a slot is empty.
-        std::vector<std::size_t> counts;
+        std::vector<std::unique_ptr<Block>> blocks;
+        // From index 1: node i sums the sizes of the blocks in (i - LowestBit(i), i].
+        std::vector<std::size_t> sizes = {0};
         std::size_t live = 0;
 
-        void Append(pugi::xml_node_struct* child);
-        void Clear(std::size_t slot);
-        std::size_t LiveBefore(std::size_t slot) const;
-        std::size_t SlotOfNth(std::size_t n) const; // n < live
-        void Compact();
+        Block& Append(pugi::xml_node_struct* child);
+        // Puts child before children[offset] of block; a block grown too large is split, and
+        // moved(child, block) is told the new block of each child that goes to it.
+        template <class Moved>
+        Block& Insert(Block& block, std::size_t offset, pugi::xml_node_struct* child,
+                      Moved&& moved);
+        void Erase(Block& block, pugi::xml_node_struct* child);
+        std::size_t Before(const Block& block, pugi::xml_node_struct* child) const;
+        pugi::xml_node_struct* Nth(std::size_t n) const; // n < live
+        void Grow(std::size_t place, std::size_t delta); // delta may wrap round, to shrink
+        void Recount();
     };
-    static constexpr std::size_t kNotListed = ~std::size_t{0};
-    // Where a child stands in the sequence of its name and in that of the listed children.
+    // The blocks that hold a child in the sequence of its name and in that of the listed
+    // children (none where it is not listed).
     struct Slots {
-        std::size_t byName = 0;
-        std::size_t listed = kNotListed;
+        Block* byName = nullptr;
+        Block* listed = nullptr;
     };
     struct Entry {
         std::unordered_map<std::string, Sequence, NameHash, std::equal_to<>> byName;
         Sequence listed;
-        std::unordered_map<pugi::xml_node_struct*, Slots> slot; // child -> its slots
+        std::unordered_map<pugi::xml_node_struct*, Slots> slot; // child -> its blocks
     };
 
     const Entry* Find(pugi::xml_node parent) const;
@@ -105,10 +116,15 @@ private:
     const Entry* EntryOrScan(pugi::xml_node parent, pugi::xml_node first, bool backward,
                              Scan&& scan);
     static void Add(Entry& entry, pugi::xml_node child);
-    // Empties a removed child's slot; a sequence left mostly empty is compacted, and each of its
-    // children told its new slot through slotOf(child), a reference to where it is kept.
-    template <class SlotOf>
-    static void Clear(Sequence& sequence, std::size_t slot, SlotOf&& slotOf);
+    // Puts child, which stands among the children of entry's parent, into sequence (in the
+    // blocks that which names), next to the member found by isMember nearest to it among its
+    // siblings, or at the end of the siblings reached first: the walk is as long as the
+    // distance to the nearest member or end.
+    template <class IsMember>
+    static void Join(Entry& entry, Sequence& sequence, Block* Slots::*which, pugi::xml_node child,
+                     IsMember&& isMember);
+    // Takes child out of the sequence of its name; a sequence left empty goes.
+    static void LeaveName(Entry& entry, pugi::xml_node child, std::string_view name);
 
     std::unordered_map<pugi::xml_node_struct*, Entry> entries_;
 };

@@ -64,13 +64,12 @@ void XmlDocument::Impl::PutBack(pugi::xml_node node, pugi::xml_node parent,
         else
             parent.prepend_move(node);
     }
-    // A node that goes in last joins its parent's index, which stays cheap for appends to wide
-    // nodes; one that goes in elsewhere has that index built again when next asked.
+    // The node joins its parent's index, which stays cheap for edits of wide nodes.
     const pugi::xml_node next = node.next_sibling();
     if (!next || IsAside(next))
         childIndex.Appended(parent, node);
     else
-        childIndex.Inserted(parent);
+        childIndex.Inserted(node);
 }
 
 void XmlDocument::Impl::Remove(pugi::xml_node node) {
@@ -231,7 +230,7 @@ void XmlDocument::Impl::Apply(const EditRecord& edit, bool forward, bool keep) {
         } else {
             impl.source.Renaming(node, delta);
             node.set_name(to.c_str());
-            impl.childIndex.Renamed(node);
+            impl.childIndex.Renamed(node, from);
         }
         break;
     }

@@ -838,6 +838,46 @@ TEST(XmlDom, WideNodesAreIndexedAndTheIndexFollowsEdits) {
          [&] {
              fill(root, 5, {"c", "a", "d"});
          }},
+        {"inserted before and after children in the middle",
+         [&] {
+             for (int i = 0; i < 40; ++i) {
+                 XmlNode at = root.NthChildNamed(i % 2 ? "a" : "c", 10 + i);
+                 at.InsertElement(i % 3 ? XmlPlace::Before : XmlPlace::After, i % 4 ? "a" : "b");
+                 at.InsertComment(XmlPlace::Before, "c");
+             }
+             root.FirstChild().InsertElement(XmlPlace::Before, "d");
+         }},
+        {"many inserted at one place, before the first child and after a wide one",
+         [&] {
+             XmlNode at = root.NthChildNamed("b", 5);
+             for (int i = 0; i < 600; ++i) {
+                 at.InsertElement(XmlPlace::Before, "b");
+                 root.FirstChild().InsertElement(XmlPlace::Before, i % 2 ? "a" : "x");
+                 wide.InsertElement(XmlPlace::After, "c");
+             }
+         }},
+        {"inserted far from their namesakes, and under names new to the parent",
+         [&] {
+             for (int i = 0; i < 30; ++i) {
+                 XmlNode at = root.NthChildNamed("b", 20 * i);
+                 at.InsertComment(XmlPlace::After, "c");
+                 at.InsertElement(XmlPlace::Before, "n" + std::to_string(i));
+             }
+         }},
+        {"renamed in the middle",
+         [&] {
+             for (int i = 0; i < 40; ++i)
+                 root.NthChildNamed(i % 2 ? "a" : "b", 300 + i).Rename(i % 3 ? "c" : "y");
+             root.NthChildNamed("x", 0).Rename("b");
+             for (int i = 0; i < 30; ++i)
+                 root.NthChildNamed("b", 20 * i).Rename("m" + std::to_string(i % 3));
+         }},
+        {"moved into the middle",
+         [&] {
+             for (int i = 0; i < 40; ++i)
+                 root.NthChildNamed("c", 200 + i)
+                     .MoveHere(XmlPlace::After, root.NthChildNamed(i % 2 ? "a" : "x", 2 * i));
+         }},
         {"most of one name removed",
          [&] {
              for (int i = static_cast<int>(root.CountChildrenNamed("c")) - 1; i > 0; --i)
@@ -892,6 +932,16 @@ TEST(XmlDom, TheIndexOfWideNodesFollowsUndoAndRedo) {
             root.AppendElement("x");
             root.NthChildNamed("x", 0).AppendElement("d");
         },
+        [&] {
+            for (int i = 0; i < 40; ++i)
+                root.AppendElement(names[i % 3]);
+            for (int i = 0; i < 10; ++i) {
+                root.NthChildNamed("a", i).InsertElement(XmlPlace::Before, "b");
+                root.NthChildNamed("b", i).Rename("c");
+                root.NthChildNamed("c", i).MoveHere(XmlPlace::After, root.NthChildNamed("a", 10));
+            }
+        },
+        [&] { root.NthChildNamed("c", 5).Remove(); },
     };
     std::vector<std::unique_ptr<XmlEditStep>> steps;
     for (const auto& edit : edits) {
