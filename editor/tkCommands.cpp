@@ -128,14 +128,28 @@ void TfrmTreskelEditor::edXPathKeyDown() {
         const std::string path = FTreskel->ExpandPath(PathText());
         if (FTreskel->NodeExists(path))
             RefreshTree();
-        else
+        else if (!RefuseCutValue())
             EditExpanded(QStringLiteral("Set"), path, contextBefore, [this](const std::string& p) {
                 FTreskel->SetValue(p, Variant(edNodeText->text().toStdString()));
             });
     });
 }
 
+bool TfrmTreskelEditor::ValueFieldIsCut() const {
+    return !FCutValue.isEmpty() && edNodeText->text() == FCutValue;
+}
+
+bool TfrmTreskelEditor::RefuseCutValue() {
+    if (!ValueFieldIsCut())
+        return false;
+    ShowError(QStringLiteral("The value field shows only the beginning of a long value, so it "
+                             "cannot be written: nothing was changed."));
+    return true;
+}
+
 void TfrmTreskelEditor::edNodeTextKeyDown() {
+    if (RefuseCutValue())
+        return;
     Edit(QStringLiteral("Set"), [this](const std::string& path) {
         const std::string value = edNodeText->text().toStdString();
         if (!value.empty() && KindAt(path) == kDocumentNode)

@@ -145,6 +145,10 @@ private:
     // The node Find starts from: the selected item's, or the node the fields show when the
     // selected item stands for it.
     XmlNode FindStart();
+    // Whether the value field still holds only the beginning of a long value, which must not
+    // be written as the value; when it does, RefuseCutValue says so in the status bar.
+    bool ValueFieldIsCut() const;
+    bool RefuseCutValue();
     // Expands or collapses the selected item with everything below it.
     void actExpandAllClick();
     void actCollapseAllClick();
@@ -218,6 +222,8 @@ private:
     };
     SourcePane FSourcePane;
     XmlNode FFieldsNode; // the node the fields show, as of the last refresh or click
+    // The value field's text when it shows only the beginning of a long value, else empty.
+    QString FCutValue;
 
     gui::Dialogs& FDialogs;
     std::unique_ptr<TTreskel> FTreskel;

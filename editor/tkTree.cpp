@@ -21,8 +21,26 @@
 namespace treskel::editor {
 namespace {
 
-// The source pane shows this much of a node's XML at most: larger texts freeze the pane.
+// The source pane shows this much of a node's XML at most: larger texts freeze the pane. The
+// value field shows as much of a value: a line edit lays its whole text out, at some forty
+// bytes a character.
 constexpr std::size_t kSourcePaneLimit = 1'000'000;
+constexpr std::size_t kValueFieldLimit = 1'000'000;
+
+// The first bytes of text, at most limit of them and never ending inside a character.
+std::size_t CharacterBoundaryBefore(const std::string& text, std::size_t limit) {
+    while (limit > 0 && (static_cast<unsigned char>(text[limit]) & 0xC0) == 0x80)
+        --limit;
+    return limit;
+}
+
+// The beginning of text up to cut, and what says how much is left out after separator.
+QString Beginning(const std::string& text, std::size_t cut, const QString& separator) {
+    const QString more = QLocale().formattedDataSize(static_cast<qint64>(text.size() - cut), 1,
+                                                     QLocale::DataSizeSIFormat);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(cut)) + separator +
+           QStringLiteral("… %1 more not shown").arg(more);
+}
 
 // The beginning of xml that fits into the pane, cut at a line end where one is near the
 // limit and never inside a character, and a last line that says how much is left out.
@@ -30,15 +48,9 @@ QString SourcePaneText(const std::string& xml) {
     if (xml.size() <= kSourcePaneLimit)
         return QString::fromStdString(xml);
     std::size_t cut = xml.rfind('\n', kSourcePaneLimit);
-    if (cut == std::string::npos || cut < kSourcePaneLimit / 2) {
-        cut = kSourcePaneLimit;
-        while (cut > 0 && (static_cast<unsigned char>(xml[cut]) & 0xC0) == 0x80)
-            --cut;
-    }
-    const QString more = QLocale().formattedDataSize(static_cast<qint64>(xml.size() - cut), 1,
-                                                     QLocale::DataSizeSIFormat);
-    return QString::fromUtf8(xml.data(), static_cast<qsizetype>(cut)) +
-           QStringLiteral("\n… %1 more not shown").arg(more);
+    if (cut == std::string::npos || cut < kSourcePaneLimit / 2)
+        cut = CharacterBoundaryBefore(xml, kSourcePaneLimit);
+    return Beginning(xml, cut, QStringLiteral("\n"));
 }
 
 } // namespace
@@ -149,7 +161,12 @@ void TfrmTreskelEditor::ShowFields(const XmlNode& node) {
     FFieldsNode = node;
     edXPath->setText(QString::fromStdString(FTreskel->GetNodePath(node)));
     const std::string path = PathText();
-    edNodeText->setText(QString::fromStdString(FTreskel->GetValue(path).ToString()));
+    const std::string value = FTreskel->GetValue(path).ToString();
+    const bool cut = value.size() > kValueFieldLimit;
+    edNodeText->setText(cut ? Beginning(value, CharacterBoundaryBefore(value, kValueFieldLimit),
+                                        QStringLiteral(" "))
+                            : QString::fromStdString(value));
+    FCutValue = cut ? edNodeText->text() : QString();
     std::string xml = FTreskel->GetNodeXML(path);
     // A node of several lines has its first line indented as in the file, in line with the
     // lines after it, which keep the file's indentation.

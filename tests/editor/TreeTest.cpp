@@ -429,6 +429,36 @@ private slots:
         QVERIFY(editor->DocumentXml().contains(value));
     }
 
+    // A value beyond a megabyte shows its beginning in the value field: a line edit lays out
+    // all it holds. Enter, there or in the path field, refuses to write that beginning as the
+    // value; a value typed over it is written.
+    void aValueTooLongForTheFieldIsShownCutAndNeverWrittenCut() {
+        const QByteArray value = QByteArray(1'200'000, 'v') + "end";
+        editor->LoadText("<r><v>" + value + "</v></r>");
+        editor->Reveal({"r"})->setExpanded(true);
+        editor->Click(editor->Item({"r"})->child(0));
+        const QString shown = editor->NodeText()->text();
+        QVERIFY(shown.startsWith(QString(1000, 'v')));
+        QVERIFY2(shown.size() < 1'100'000, qPrintable(QString::number(shown.size())));
+        QVERIFY(shown.endsWith(QStringLiteral(" more not shown")));
+
+        const QString refused = QStringLiteral("The value field shows only the beginning of a "
+                                               "long value, so it cannot be written: nothing was "
+                                               "changed.");
+        QTest::keyClick(editor->NodeText(), Qt::Key_Return);
+        QCOMPARE(editor->StatusMessage(), refused);
+        editor->XPath()->setText(QStringLiteral("/r/w"));
+        QTest::keyClick(editor->XPath(), Qt::Key_Return);
+        QCOMPARE(editor->StatusMessage(), refused);
+        QVERIFY(!editor->window->isWindowModified());
+
+        editor->XPath()->setText(QStringLiteral("/r/v"));
+        editor->Enter(editor->NodeText(), QStringLiteral("short"));
+        QCOMPARE(editor->dialogs.errors, QStringList{});
+        QCOMPARE(editor->NodeText()->text(), QStringLiteral("short"));
+        QVERIFY(editor->DocumentXml().contains(QStringLiteral("<v>short</v>")));
+    }
+
     // The tree shows nodes down to its deepest level; Expand All stops there. A chain of
     // 100,000 expanded items used to overflow the stack as the view laid them out.
     void expandAllStopsAtTheDeepestLevel() {
