@@ -348,12 +348,7 @@ void XmlChildIndex::Inserted(pugi::xml_node child) {
     Entry& entry = found->second;
     if (entry.slot.contains(child.internal_object()))
         return;
-    const auto name = DomName(child);
-    auto list = entry.byName.find(name);
-    if (list == entry.byName.end())
-        list = entry.byName.emplace(std::string(name), Sequence{}).first;
-    Join(entry, list->second, &Slots::byName, child,
-         [&](pugi::xml_node sibling) { return DomName(sibling) == name; });
+    JoinName(entry, child);
     if (IsListedChild(child))
         Join(entry, entry.listed, &Slots::listed, child, &IsListedChild);
 }
@@ -368,6 +363,10 @@ void XmlChildIndex::Renamed(pugi::xml_node child, std::string_view from) {
         return;
     }
     LeaveName(entry, child, from);
+    JoinName(entry, child);
+}
+
+void XmlChildIndex::JoinName(Entry& entry, pugi::xml_node child) {
     const auto name = DomName(child);
     auto list = entry.byName.find(name);
     if (list == entry.byName.end())

@@ -123,6 +123,8 @@ private:
     template <class IsMember>
     static void Join(Entry& entry, Sequence& sequence, Block* Slots::*which, pugi::xml_node child,
                      IsMember&& isMember);
+    // Puts child into the sequence of its name, made when it is the first of that name.
+    static void JoinName(Entry& entry, pugi::xml_node child);
     // Takes child out of the sequence of its name; a sequence left empty goes.
     static void LeaveName(Entry& entry, pugi::xml_node child, std::string_view name);
 

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -102,24 +103,32 @@ TEST(Document, LoadingANameThatIsNoFileSaysWhy) {
     }
 }
 
+// A thread that opens a FIFO for writing and hands its descriptor to write, which may go on
+// until a write fails: SIGPIPE is held, a reader that gave up is no reason to end the tests.
+std::thread FifoWriter(const std::string& fifo, std::function<void(int out)> write) {
+    return std::thread([fifo, write = std::move(write)] {
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        ::pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+        int out = ::open(fifo.c_str(), O_WRONLY);
+        write(out);
+        ::close(out);
+    });
+}
+
 // Files that do not tell their size are read to their end: a FIFO whose writer writes in
 // pieces, a /proc file (which tells 0).
 TEST(Document, LoadingReadsPipesAndProcFilesToTheEnd) {
     test::TempDir dir;
     const std::string fifo = dir.File("pipe.xml");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    std::thread writer([&] {
-        sigset_t pipe;
-        sigemptyset(&pipe);
-        sigaddset(&pipe, SIGPIPE); // a reader that gave up is no reason to end the tests
-        ::pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
-        int out = ::open(fifo.c_str(), O_WRONLY);
+    std::thread writer = FifoWriter(fifo, [](int out) {
         for (std::string_view part : {"<a>", "<b/>", "</a>\n"}) {
             if (::write(out, part.data(), part.size()) < 0)
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        ::close(out);
     });
     TTreskel treskel;
     treskel.SetRaiseErrors(true);
@@ -147,16 +156,10 @@ TEST(Document, LoadingAStreamWhoseFirstBytesAreNoXmlStopsThere) {
     test::TempDir dir;
     const std::string fifo = dir.File("endless.xml");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    std::thread writer([&] {
-        sigset_t pipe;
-        sigemptyset(&pipe);
-        sigaddset(&pipe, SIGPIPE);
-        ::pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
-        int out = ::open(fifo.c_str(), O_WRONLY);
+    std::thread writer = FifoWriter(fifo, [](int out) {
         const std::string block(1 << 16, '\x7F');
         while (::write(out, block.data(), block.size()) > 0) {
         }
-        ::close(out);
     });
     EXPECT_THROW(treskel.LoadFromFileAtomically(fifo), Exception);
     writer.join();
