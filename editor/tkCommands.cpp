@@ -135,12 +135,8 @@ void TfrmTreskelEditor::edXPathKeyDown() {
     });
 }
 
-bool TfrmTreskelEditor::ValueFieldIsCut() const {
-    return !FCutValue.isEmpty() && edNodeText->text() == FCutValue;
-}
-
 bool TfrmTreskelEditor::RefuseCutValue() {
-    if (!ValueFieldIsCut())
+    if (FCutValue.isEmpty() || edNodeText->text() != FCutValue)
         return false;
     ShowError(QStringLiteral("The value field shows only the beginning of a long value, so it "
                              "cannot be written: nothing was changed."));

@@ -146,8 +146,7 @@ private:
     // selected item stands for it.
     XmlNode FindStart();
     // Whether the value field still holds only the beginning of a long value, which must not
-    // be written as the value; when it does, RefuseCutValue says so in the status bar.
-    bool ValueFieldIsCut() const;
+    // be written as the value; when it does, it says so in the status bar.
     bool RefuseCutValue();
     // Expands or collapses the selected item with everything below it.
     void actExpandAllClick();

@@ -156,13 +156,16 @@ const XmlChildIndex::Entry* XmlChildIndex::EntryOrScan(pugi::xml_node parent, pu
     return child ? &Build(parent) : nullptr;
 }
 
-void XmlChildIndex::Add(Entry& entry, pugi::xml_node child) {
-    auto name = DomName(child);
+XmlChildIndex::Sequence& XmlChildIndex::NamedSequence(Entry& entry, std::string_view name) {
     auto list = entry.byName.find(name);
     if (list == entry.byName.end())
         list = entry.byName.emplace(std::string(name), Sequence{}).first;
+    return list->second;
+}
+
+void XmlChildIndex::Add(Entry& entry, pugi::xml_node child) {
     Slots& slots = entry.slot[child.internal_object()];
-    slots.byName = &list->second.Append(child.internal_object());
+    slots.byName = &NamedSequence(entry, DomName(child)).Append(child.internal_object());
     if (IsListedChild(child))
         slots.listed = &entry.listed.Append(child.internal_object());
 }
@@ -368,10 +371,7 @@ void XmlChildIndex::Renamed(pugi::xml_node child, std::string_view from) {
 
 void XmlChildIndex::JoinName(Entry& entry, pugi::xml_node child) {
     const auto name = DomName(child);
-    auto list = entry.byName.find(name);
-    if (list == entry.byName.end())
-        list = entry.byName.emplace(std::string(name), Sequence{}).first;
-    Join(entry, list->second, &Slots::byName, child,
+    Join(entry, NamedSequence(entry, name), &Slots::byName, child,
          [&](pugi::xml_node sibling) { return DomName(sibling) == name; });
 }
 

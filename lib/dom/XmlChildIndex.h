@@ -115,6 +115,8 @@ private:
     template <class Scan>
     const Entry* EntryOrScan(pugi::xml_node parent, pugi::xml_node first, bool backward,
                              Scan&& scan);
+    // The sequence of the children of that name, made empty when there is none.
+    static Sequence& NamedSequence(Entry& entry, std::string_view name);
     static void Add(Entry& entry, pugi::xml_node child);
     // Puts child, which stands among the children of entry's parent, into sequence (in the
     // blocks that which names), next to the member found by isMember nearest to it among its

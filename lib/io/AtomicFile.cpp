@@ -486,13 +486,15 @@ FileBytes ReadFileBytes(const std::string& fileName,
                                      : 0;
     std::size_t capacity = expected > 0 ? expected + 1 : 1 << 16;
     FileBytes bytes{TextBuffer(capacity), 0};
+    auto grow = [&](std::size_t to) {
+        TextBuffer larger(to);
+        std::memcpy(larger.get(), bytes.data.get(), bytes.size);
+        bytes.data = std::move(larger);
+        capacity = to;
+    };
     for (;;) {
-        if (bytes.size == capacity) {
-            capacity *= 2;
-            TextBuffer larger(capacity);
-            std::memcpy(larger.get(), bytes.data.get(), bytes.size);
-            bytes.data = std::move(larger);
-        }
+        if (bytes.size == capacity)
+            grow(capacity * 2);
         const std::size_t wanted = std::min(capacity - bytes.size, kBlock);
         ssize_t got = ::read(descriptor, bytes.data.get() + bytes.size, wanted);
         if (got < 0) {
@@ -519,11 +521,8 @@ FileBytes ReadFileBytes(const std::string& fileName,
             break;
     }
     ::close(descriptor);
-    if (bytes.size == capacity) { // stopped by read with the buffer full: room for the zero
-        TextBuffer larger(capacity + 1);
-        std::memcpy(larger.get(), bytes.data.get(), bytes.size);
-        bytes.data = std::move(larger);
-    }
+    if (bytes.size == capacity) // stopped by read with the buffer full: room for the zero
+        grow(capacity + 1);
     bytes.data[bytes.size] = '\0';
     return bytes;
 }

@@ -123,21 +123,23 @@ struct Sniffed {
     std::size_t markLength = 0;
 };
 
+// The byte-order marks, and the bytes of "<" or "<?" in UTF-16 and UTF-32 without a mark.
+struct Signature {
+    std::string_view start;
+    const char* name;
+    std::size_t markLength;
+};
+using namespace std::string_view_literals;
+// The four-byte marks come first: FF FE 00 00 also begins with the UTF-16LE mark.
+constexpr Signature kSignatures[] = {
+    {"\x00\x00\xFE\xFF"sv, "UTF-32BE", 4}, {"\xFF\xFE\x00\x00"sv, "UTF-32LE", 4},
+    {"\xEF\xBB\xBF"sv, "UTF-8", 3},        {"\xFE\xFF"sv, "UTF-16BE", 2},
+    {"\xFF\xFE"sv, "UTF-16LE", 2},         {"\x00\x00\x00<"sv, "UTF-32BE", 0},
+    {"<\x00\x00\x00"sv, "UTF-32LE", 0},    {"\x00<\x00?"sv, "UTF-16BE", 0},
+    {"<\x00?\x00"sv, "UTF-16LE", 0},
+};
+
 Sniffed Sniff(std::string_view bytes) {
-    struct Signature {
-        std::string_view start;
-        const char* name;
-        std::size_t markLength;
-    };
-    using namespace std::string_view_literals;
-    // The four-byte marks come first: FF FE 00 00 also begins with the UTF-16LE mark.
-    static constexpr Signature kSignatures[] = {
-        {"\x00\x00\xFE\xFF"sv, "UTF-32BE", 4}, {"\xFF\xFE\x00\x00"sv, "UTF-32LE", 4},
-        {"\xEF\xBB\xBF"sv, "UTF-8", 3},        {"\xFE\xFF"sv, "UTF-16BE", 2},
-        {"\xFF\xFE"sv, "UTF-16LE", 2},         {"\x00\x00\x00<"sv, "UTF-32BE", 0},
-        {"<\x00\x00\x00"sv, "UTF-32LE", 0},    {"\x00<\x00?"sv, "UTF-16BE", 0},
-        {"<\x00?\x00"sv, "UTF-16LE", 0},
-    };
     for (const Signature& signature : kSignatures) {
         if (bytes.starts_with(signature.start))
             return {signature.name, signature.markLength};
@@ -257,11 +259,8 @@ Opening ReadOpening(std::string_view start) {
     } else {
         if (!Sniff(start).name.empty())
             return Opening::kMayBeXml;
-        using namespace std::string_view_literals;
-        for (std::string_view signature :
-             {"\x00\x00\xFE\xFF"sv, "\xFF\xFE\x00\x00"sv, "\xEF\xBB\xBF"sv, "\x00\x00\x00<"sv,
-              "<\x00\x00\x00"sv, "\x00<\x00?"sv, "<\x00?\x00"sv}) {
-            if (start.size() < signature.size() && signature.starts_with(start))
+        for (const Signature& signature : kSignatures) {
+            if (start.size() < signature.start.size() && signature.start.starts_with(start))
                 return Opening::kUndecided;
         }
     }
